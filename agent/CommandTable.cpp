@@ -35,4 +35,16 @@ juce::Result dispatchCommand(const char* name, const juce::var& args, juce::var&
   return juce::Result::fail(juce::String("Command not found: ") + juce::String::fromUTF8(name));
 }
 
+juce::Result help(const juce::var&, juce::var& result)
+{
+  if (result.getDynamicObject() == nullptr)
+    result = new juce::DynamicObject();
+  juce::DynamicObject& commands = *result.getDynamicObject();
+  for (int slot = 0; slot < table.count; ++slot)
+    commands.setProperty(juce::Identifier(table.names[slot]), juce::String(table.descriptions[slot]));
+  return juce::Result::ok();
+}
+
 }  // namespace brevlan
+
+BREVLAN_REGISTER_COMMAND(help, "Help on commands")

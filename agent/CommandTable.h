@@ -15,6 +15,9 @@ int registerCommand(const char* name, CommandHandler handler, const char* descri
 // Runs the first command registered under exactly this name, or fails with "Command not found: ".
 juce::Result dispatchCommand(const char* name, const juce::var& args, juce::var& result);
 
+// The `help` command: every registered command's name and description, in table order.
+juce::Result help(const juce::var& args, juce::var& result);
+
 }  // namespace brevlan
 
 // Start-up priorities of the registration constructors. A lower number runs first, so each

@@ -1,0 +1,57 @@
+#include "CommandLoop.h"
+
+#include "CommandTable.h"
+#include "Console.h"
+#include "JsonKeys.h"
+#include "JsonWriter.h"
+#include "LineReader.h"
+#include "RequestLine.h"
+#include "StdStreams.h"
+#include "Utf8Text.h"
+
+#include <unistd.h>
+
+namespace brevlan {
+
+void writeReply(juce::OutputStream& out, juce::DynamicObject& reply, bool pretty)
+{
+  writeJsonObject(out, reply, pretty, 0);
+  out.writeByte('\n');
+  out.flush();
+}
+
+void writeError(juce::OutputStream& out, const juce::String& text, bool pretty)
+{
+  juce::DynamicObject reply;
+  reply.setProperty(JsonKeys::err(), text);
+  writeReply(out, reply, pretty);
+}
+
+void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty)
+{
+  const Request request = parseRequestLine(line);
+  if (request.error.isNotEmpty())
+    return writeError(out, request.error, pretty);
+
+  // Every request gets a fresh, empty result object of its own.
+  juce::var result(new juce::DynamicObject());
+  const juce::Result outcome = dispatchCommand(request.name.toRawUTF8(), request.args, result);
+  if (outcome.failed())
+    return writeError(out, outcome.getErrorMessage(), pretty);
+
+  juce::DynamicObject reply;
+  reply.setProperty(JsonKeys::res(), result);
+  writeReply(out, reply, pretty);
+}
+
+void runCommandLoop()
+{
+  // A lost "ready" loses nothing else: the requests are served anyway.
+  writeLine("ready");
+  LineReader reader(STDIN_FILENO);
+  std::string line;
+  while (reader.readLine(line))
+    answerRequestLine(textFromSystem(line), stdoutStream(), isConsole());
+}
+
+}  // namespace brevlan

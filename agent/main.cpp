@@ -1,0 +1,36 @@
+// BrevlanAgent: answers request lines on standard input with JSON replies on standard output.
+
+#include "CommandLoop.h"
+#include "Console.h"
+#include "Log.h"
+#include "StdStreams.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The "-debug" switch may stand anywhere among the arguments.
+bool hasDebugSwitch(int argc, char* argv[])
+{
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-debug") == 0)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+  brevlan::keepRunningWithoutReader();
+  if (brevlan::isConsole())
+    brevlan::setConsoleTitle("Brevlan Agent (x" + juce::String(brevlan::processBits()) + ")");
+  brevlan::initLog(stderr, hasDebugSwitch(argc, argv));
+
+  brevlan::runCommandLoop();
+
+  brevlan::closeLog();
+  return 0;
+}
