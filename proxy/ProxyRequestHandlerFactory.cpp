@@ -1,0 +1,14 @@
+#include "ProxyRequestHandlerFactory.h"
+
+#include "ProxyRequestHandler.h"
+
+ProxyRequestHandlerFactory::ProxyRequestHandlerFactory(int localPort): _localPort(localPort)
+{
+}
+
+ProxyRequestHandlerFactory::~ProxyRequestHandlerFactory() = default;
+
+Poco::Net::HTTPRequestHandler* ProxyRequestHandlerFactory::createRequestHandler(const Poco::Net::HTTPServerRequest&)
+{
+  return new ProxyRequestHandler(_localPort);
+}
