@@ -1,7 +1,6 @@
 #include "Server.h"
 
 #include "DataFolder.h"
-#include "ServerCommandLine.h"
 #include "platform/ChildProcess.h"
 #include "platform/CommandLineSplit.h"
 #include "platform/ProcessList.h"
@@ -40,7 +39,7 @@ bool ServerWindowSystem::processExists(long pid)
 
 wxString ServerWindowSystem::serverCommandLine()
 {
-  return ::serverCommandLine();
+  return commandLineSource();
 }
 
 std::unique_ptr<ServerChild> ServerWindowSystem::launch(const wxString& commandLine, std::function<void()> onEnd)
@@ -75,8 +74,11 @@ wxString ServerWindowSystem::processFilePath(long pid)
   return dataFolder() + wxString::Format("/BrevlanServer.%lu", static_cast<unsigned long>(pid));
 }
 
-Server::Server()
-  : wxFrame(nullptr, wxID_ANY, "com.brevlan.gui"), watchdog(this), system(watchdog), serverControl(system)
+Server::Server(std::function<wxString()> commandLine)
+  : wxFrame(nullptr, wxID_ANY, "com.brevlan.gui"),
+    watchdog(this),
+    system(watchdog, std::move(commandLine)),
+    serverControl(system)
 {
   Bind(wxEVT_TIMER, &Server::onTimer, this);
   // Realized but never mapped: the window exists for the ready message, which X delivers to it

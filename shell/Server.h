@@ -1,6 +1,7 @@
 #pragma once
 // The hidden window "com.brevlan.gui" that controls the media server and receives its ready message.
 
+#include "ServerCommandLine.h"
 #include "ServerControl.h"
 
 #include <wx/frame.h>
@@ -15,7 +16,10 @@ namespace brevlan {
 // Launching, hang-up, the process list and the watchdog for the real server.
 class ServerWindowSystem : public ServerSystem {
 public:
-  explicit ServerWindowSystem(wxTimer& watchdog) : watchdog(watchdog) {}
+  ServerWindowSystem(wxTimer& watchdog, std::function<wxString()> commandLine)
+    : watchdog(watchdog), commandLineSource(std::move(commandLine))
+  {
+  }
   long findServerProcess() override;
   bool processExists(long pid) override;
   wxString serverCommandLine() override;
@@ -27,13 +31,15 @@ public:
 
 private:
   wxTimer& watchdog;
+  std::function<wxString()> commandLineSource;
 };
 
 // Never shown. It owns the server's state (through ServerControl), the launched process and the
 // 2000 ms watchdog of an adopted server, and hands the ready message to the event loop.
 class Server : public wxFrame {
 public:
-  Server();
+  // `commandLine` gives the server command line of each launch: by default the installation's.
+  explicit Server(std::function<wxString()> commandLine = serverCommandLine);
   ~Server() override;
 
   ServerControl& control() { return serverControl; }

@@ -73,8 +73,8 @@ private:
   int nextListenerId = 1;
 };
 
-}  // namespace brevlan
-
 // The failure text of a server's standard-error bytes: each line (ended by LF, CR LF, CR or the
 // end) followed by "\n"; bytes that are not UTF-8 become replacement characters.
 wxString serverErrorText(const std::string& errorOutput);
+
+}  // namespace brevlan
