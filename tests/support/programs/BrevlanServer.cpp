@@ -2,7 +2,7 @@
 // towards the shell: it writes its process file, posts "com.brevlan.ready" to every top-level X
 // window, serves a few pages on 127.0.0.1 and ends when its standard input ends. Its arguments
 // (from app/srv.arg) choose how it misbehaves:
-//   --record=PATH        write {"pid","argv","cwd"} as JSON to PATH first
+//   --record=PATH        write {"pid","argv","cwd","fds"} as JSON to PATH first
 //   --ready-delay=MS     wait before writing the process file and posting the message
 //   --pidfile=good|bad|none  process file with a valid port, with a bad port, or none at all
 //   --no-ready           never post the ready message
@@ -25,6 +25,7 @@
 
 #include <X11/Xlib.h>
 
+#include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -98,6 +99,21 @@ Options parseOptions(const std::vector<std::string>& arguments)
   return options;
 }
 
+// The descriptors this process was started with (the listing's own left out).
+Poco::JSON::Array openDescriptors()
+{
+  Poco::JSON::Array descriptors;
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr)
+    return descriptors;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != ::dirfd(listing))
+      descriptors.add(std::atoi(entry->d_name));
+  }
+  ::closedir(listing);
+  return descriptors;
+}
+
 void record(const std::string& path, const std::vector<std::string>& arguments)
 {
   Poco::JSON::Object object;
@@ -105,6 +121,7 @@ void record(const std::string& path, const std::vector<std::string>& arguments)
   for (const std::string& argument : arguments)
     argv.add(argument);
   object.set("pid", static_cast<long>(::getpid()));
+  object.set("fds", openDescriptors());
   object.set("argv", argv);
   char cwd[4096];
   object.set("cwd", std::string(::getcwd(cwd, sizeof cwd) != nullptr ? cwd : ""));
@@ -185,6 +202,8 @@ void postReadyMessage()
 
 void flood(long bytes)
 {
+  if (bytes <= 0)
+    return;
   const std::string block(4096, 'x');
   for (long written = 0; written < bytes; written += static_cast<long>(block.size())) {
     std::cout << block;
