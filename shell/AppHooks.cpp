@@ -1,0 +1,7 @@
+#include "AppHooks.h"
+
+AppHooks& appHooks()
+{
+  static AppHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The folder of the media server's process file: private to the current user.
+
+#include <wx/string.h>
+
+// $XDG_RUNTIME_DIR/Brevlan, else /tmp/Brevlan-<uid>; created with mode 0700 at the first call and
+// kept for the rest of the run.
+const wxString& dataFolder();
+
+// The folder for a given runtime folder (empty when unset) and user id.
+wxString dataFolderFor(const wxString& runtimeFolder, unsigned userId);
+
+// The runtime folder named by the environment, or empty text when it is unset or not absolute.
+wxString runtimeFolder();
+
+// True when the data folder is a real folder of the current user that nobody else can write: only
+// then is a process file in it trusted.
+bool isDataFolderTrusted();

@@ -1,0 +1,40 @@
+#pragma once
+// The desktop shell's application object: identity, start-up checks, the order of start-up and exit.
+
+#include <wx/app.h>
+#include <wx/iconbndl.h>
+#include <wx/snglinst.h>
+
+#include <memory>
+
+namespace brevlan {
+
+class IApp : public wxApp {
+public:
+  IApp();
+  ~IApp() override;
+
+  // Checks the surroundings (one instance per user, browser control, local folder, installation
+  // files), refusing with a message box, then starts the program's pieces in order.
+  bool OnInit() override;
+  // Shuts the pieces down in order; the media server is left alone.
+  int OnExit() override;
+
+private:
+  bool anotherInstanceRuns();
+
+  // Created unnamed with the object; named by the first check; its end releases this instance's claim.
+  std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+};
+
+}  // namespace brevlan
+
+namespace app {
+
+// Queues the program's end on the event loop; the caller finishes first.
+void quit();
+
+}  // namespace app
+
+// "Brevlan Media Server": the caption of every message box and the main window's title.
+wxString appDisplayName();

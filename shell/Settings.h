@@ -1,0 +1,23 @@
+#pragma once
+// Per-user preferences, kept in the toolkit's settings store (a file under $XDG_CONFIG_HOME/Brevlan).
+
+#include <wx/string.h>
+
+class wxConfigBase;
+
+// The program's settings store, created on first use and handed to the toolkit, which deletes it at
+// exit. Every write reaches the disk at once, so a crash right after a change keeps it.
+wxConfigBase& settingsStore();
+
+// Where the settings file lives: $XDG_CONFIG_HOME/Brevlan (or ~/.config/Brevlan) and the file name.
+wxString configFolder();
+wxString settingsFilePath();
+
+bool getShowLogOnStart();
+void setShowLogOnStart(bool on);
+bool getHideOnStart();
+void setHideOnStart(bool on);
+bool getAutoStartServer();
+void setAutoStartServer(bool on);
+int getExitMode();
+void setExitMode(int mode);

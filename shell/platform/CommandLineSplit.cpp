@@ -1,0 +1,88 @@
+#include "platform/CommandLineSplit.h"
+
+namespace {
+
+bool isBlank(char c)
+{
+  return c == ' ' || c == '\t';
+}
+
+// The program name: quotes only group, backslashes have no special meaning.
+std::string::size_type readProgramName(const std::string& text, std::string& name)
+{
+  std::string::size_type at = 0;
+  bool quoted = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && isBlank(c))
+      break;
+    name += c;
+  }
+  return at;
+}
+
+// One following argument starting at `at` (not a blank); returns the position after it.
+std::string::size_type readArgument(const std::string& text, std::string::size_type at,
+                                    std::string& argument)
+{
+  bool quoted = false;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (!quoted && isBlank(c))
+      break;
+    if (c == '\\') {
+      std::string::size_type count = 0;
+      while (at < text.size() && text[at] == '\\') {
+        ++count;
+        ++at;
+      }
+      if (at < text.size() && text[at] == '"') {
+        argument.append(count / 2, '\\');
+        if (count % 2 == 1) {
+          argument += '"';
+          ++at;
+        }
+      } else {
+        argument.append(count, '\\');
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (quoted && at + 1 < text.size() && text[at + 1] == '"') {
+        argument += '"';
+        at += 2;
+        continue;
+      }
+      quoted = !quoted;
+      ++at;
+      continue;
+    }
+    argument += c;
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine)
+{
+  std::vector<std::string> arguments;
+  std::string program;
+  std::string::size_type at = readProgramName(commandLine, program);
+  arguments.push_back(program);
+  for (;;) {
+    while (at < commandLine.size() && isBlank(commandLine[at]))
+      ++at;
+    if (at >= commandLine.size())
+      break;
+    std::string argument;
+    at = readArgument(commandLine, at, argument);
+    arguments.push_back(argument);
+  }
+  return arguments;
+}

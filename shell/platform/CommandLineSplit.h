@@ -1,0 +1,12 @@
+#pragma once
+// Splitting one command-line text into arguments the way Windows programs' C run-time does, so that
+// text quoted for that convention reaches the child as the same arguments.
+
+#include <string>
+#include <vector>
+
+// The first argument (the program) ends at the first blank outside double quotes and takes its
+// quotes literally apart from grouping. In the others: blanks (space, tab) separate outside quotes;
+// 2n backslashes before a double quote give n backslashes and the quote groups; 2n+1 give n and a
+// literal quote; other backslashes are literal; inside quotes, two double quotes give one.
+std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine);

@@ -1,0 +1,149 @@
+#include "BrowserControl.h"
+#include "Settings.h"
+#include "platform/RegistryKey.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Each test gets its own config folder and a fresh settings store.
+class SettingsStore : public testing::Test {
+protected:
+  SettingsStore()
+  {
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    delete wxConfigBase::Set(nullptr);
+  }
+  ~SettingsStore() override { delete wxConfigBase::Set(nullptr); }
+
+  // What a new program run would read from the file.
+  long storedLong(const char* key, long fallback)
+  {
+    wxFileConfig file("Brevlan", "Brevlan", settingsFilePath(), wxString(), wxCONFIG_USE_LOCAL_FILE);
+    return file.ReadLong(key, fallback);
+  }
+
+  testsupport::TempFolder folder;
+};
+
+TEST_F(SettingsStore, AbsentKeysReadAsDefaultsAndWriteNothing)
+{
+  EXPECT_FALSE(getShowLogOnStart());
+  EXPECT_FALSE(getHideOnStart());
+  EXPECT_TRUE(getAutoStartServer());
+  EXPECT_EQ(getExitMode(), 0);
+  EXPECT_FALSE(wxFileExists(settingsFilePath()));
+}
+
+TEST_F(SettingsStore, SettingsLiveInTheXdgConfigFolder)
+{
+  EXPECT_EQ(settingsFilePath(), wxString::FromUTF8(folder / "Brevlan/settings.ini"));
+}
+
+TEST_F(SettingsStore, EveryWriteReachesTheFileAtOnce)
+{
+  setExitMode(2);
+  EXPECT_EQ(storedLong("ExitMode", -1), 2);
+  setExitMode(0);
+  EXPECT_EQ(storedLong("ExitMode", -1), 0);
+  setHideOnStart(true);
+  setAutoStartServer(false);
+  setShowLogOnStart(true);
+  EXPECT_EQ(storedLong("HideOnStart", -1), 1);
+  EXPECT_EQ(storedLong("AutoStartServer", -1), 0);
+  EXPECT_EQ(storedLong("ShowLogOnStart", -1), 1);
+  EXPECT_TRUE(getHideOnStart());
+  EXPECT_FALSE(getAutoStartServer());
+}
+
+TEST_F(SettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
+{
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setExitMode(2);
+    setHideOnStart(true);
+    ::raise(SIGKILL);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(getExitMode(), 2);
+  EXPECT_TRUE(getHideOnStart());
+}
+
+struct VersionCase {
+  const char* text;
+  int major;
+};
+
+class MajorVersion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(MajorVersion, IsTheNumberBeforeTheFirstDot)
+{
+  EXPECT_EQ(parseMajorVersion(GetParam().text), GetParam().major) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MajorVersion,
+                         testing::Values(VersionCase{"11.0.9600.17843", 11}, VersionCase{"9.11.9600.17843", 9},
+                                         VersionCase{"8.0.7601.17514", 8}, VersionCase{"11", -1},
+                                         VersionCase{".0", -1}, VersionCase{"x.1", -1}, VersionCase{"", -1}));
+
+TEST_F(SettingsStore, BrowserVersionFromTheStandInFirst)
+{
+  testsupport::writeFile(folder / "Brevlan/registry.ini",
+                         "[HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Internet Explorer]\n"
+                         "svcVersion=11.0.9600.17843\nVersion=9.11.9600.17843\n");
+  EXPECT_EQ(getIeMajorVersion(), 11);
+  testsupport::writeFile(folder / "Brevlan/registry.ini",
+                         "[HKEY_LOCAL_MACHINE/SOFTWARE/Microsoft/Internet Explorer]\nsvcVersion=11\nVersion=7.0.1\n");
+  EXPECT_EQ(getIeMajorVersion(), 7);
+}
+
+TEST_F(SettingsStore, WithoutStoredVersionTheWebKitEngineCountsAsEleven)
+{
+  EXPECT_EQ(getIeMajorVersion(), 11);
+}
+
+TEST_F(SettingsStore, FeatureControlsAreWrittenForThisExecutable)
+{
+  const wxString name = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetFullName();
+  const wxString features = "HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\";
+  applyIeFeatureControls(8);
+  wxString value;
+  EXPECT_TRUE(RegistryKey(features + "FEATURE_BROWSER_EMULATION").queryValue(name, value));
+  EXPECT_EQ(value, "8000");
+  EXPECT_TRUE(RegistryKey(features + "FEATURE_DISABLE_NAVIGATION_SOUNDS").queryValue(name, value));
+  EXPECT_EQ(value, "1");
+  EXPECT_FALSE(RegistryKey(features + "FEATURE_GPU_RENDERING").hasValue(name));
+  EXPECT_FALSE(isGpuRenderingOff());
+
+  applyIeFeatureControls(11);
+  EXPECT_TRUE(RegistryKey(features + "FEATURE_BROWSER_EMULATION").queryValue(name, value));
+  EXPECT_EQ(value, "11000");
+  EXPECT_TRUE(RegistryKey(features + "FEATURE_GPU_RENDERING").queryValue(name, value));
+  EXPECT_EQ(value, "0");
+  EXPECT_TRUE(isGpuRenderingOff());
+  EXPECT_STREQ(std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "1");
+
+  // A value of another executable name stays.
+  writeRegistryDword(features + "FEATURE_BROWSER_EMULATION", "Old", 9000);
+  applyIeFeatureControls(11);
+  EXPECT_TRUE(RegistryKey(features + "FEATURE_BROWSER_EMULATION").queryValue("Old", value));
+  EXPECT_EQ(value, "9000");
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "ShellFixture.h"
+
+#include "TestPaths.h"
+
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+ShellFixture::ShellFixture()
+{
+  // Servers left behind by a program the test ends become this process's children and are reaped.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  fs::create_directories(runtimeFolder());
+  ::chmod(runtimeFolder().c_str(), 0700);
+  fs::create_directories(folder / "home");
+}
+
+ShellFixture::~ShellFixture()
+{
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
+}
+
+void ShellFixture::install(const std::string& root, const std::vector<std::string>& serverArgs, InstalledFiles files)
+{
+  fs::create_directories(root + "/bin");
+  fs::copy_file(BREVLAN_SHELL_EXE, root + "/bin/Brevlan", fs::copy_options::overwrite_existing);
+  if (files.server)
+    fs::copy_file(testsupport::programPath("BrevlanServer"), root + "/BrevlanServer", fs::copy_options::overwrite_existing);
+  if (files.gui)
+    testsupport::writeFile(root + "/gui/index.html", "<!DOCTYPE html><title>Brevlan</title>\n");
+  if (files.script)
+    testsupport::writeFile(root + "/app/run.js", "// the media server's script\n");
+  std::string args = "--record=" + recordPath() + "\n";
+  for (const std::string& line : serverArgs)
+    args += line + "\n";
+  testsupport::writeFile(root + "/app/srv.arg", args);
+}
+
+std::map<std::string, std::string> ShellFixture::environment(const std::string& journal) const
+{
+  return {{"HOME", folder / "home"},
+          {"XDG_CONFIG_HOME", configFolder()},
+          {"XDG_RUNTIME_DIR", runtimeFolder()},
+          {"DISPLAY", xvfb.display()},
+          {"WAYLAND_DISPLAY", ""},
+          {"NO_AT_BRIDGE", "1"},
+          {"BREVLAN_TEST_JOURNAL", journal}};
+}
+
+std::unique_ptr<testsupport::SpawnedProcess> ShellFixture::runShell(const std::string& root, const std::string& journal)
+{
+  return std::make_unique<testsupport::SpawnedProcess>(std::vector<std::string>{root + "/bin/Brevlan"},
+                                                       environment(journal), folder / "shell-output.txt",
+                                                       folder.path().string());
+}
+
+std::vector<std::string> ShellFixture::journalLines(const std::string& journal) const
+{
+  std::vector<std::string> lines;
+  std::istringstream text(testsupport::readFile(journal));
+  for (std::string line; std::getline(text, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+std::string ShellFixture::waitForLine(const std::string& journal, const std::string& prefix) const
+{
+  std::string found;
+  testsupport::waitUntil(
+      [&] {
+        for (const std::string& line : journalLines(journal)) {
+          if (line.compare(0, prefix.size(), prefix) == 0) {
+            found = line;
+            return true;
+          }
+        }
+        return false;
+      },
+      std::chrono::seconds(30));
+  return found;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// An installation of Brevlan with the test media server in a fresh folder (with a blank in its
+// name), a private X server and a private user environment, and the program run from there.
+
+#include "SpawnedProcess.h"
+#include "TempFolder.h"
+#include "XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Which installation files are present.
+struct InstalledFiles {
+  bool gui = true;
+  bool server = true;
+  bool script = true;
+};
+
+class ShellFixture : public testing::Test {
+protected:
+  ShellFixture();
+  ~ShellFixture() override;
+
+  // Installs under `root` (the program in its bin folder) with app/srv.arg holding `serverArgs`
+  // lines, and --record=<recordPath()> first.
+  void install(const std::string& root, const std::vector<std::string>& serverArgs = {}, InstalledFiles files = InstalledFiles());
+
+  // The environment of a program run: private home, config and runtime folders, the X server.
+  std::map<std::string, std::string> environment(const std::string& journal) const;
+
+  // Starts the installed program; `journal` receives its test journal (empty: none).
+  std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal);
+
+  std::vector<std::string> journalLines(const std::string& journal) const;
+  // Waits until a journal line starts with `prefix`; that line, or empty text after the time is up.
+  std::string waitForLine(const std::string& journal, const std::string& prefix) const;
+
+  std::string installRoot() const { return folder / "Brevlan Media"; }
+  std::string recordPath() const { return folder / "record.json"; }
+  std::string runtimeFolder() const { return folder / "runtime"; }
+  std::string configFolder() const { return folder / "config"; }
+  std::string journalPath() const { return folder / "journal"; }
+
+  testsupport::TempFolder folder;
+  testsupport::XvfbServer xvfb;
+};
