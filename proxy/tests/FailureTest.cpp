@@ -1,0 +1,134 @@
+// When the media server cannot answer: the client gets 500 with an empty body and the proxy logs
+// one "Except: " line naming the request URI.
+
+#include "FakeMediaServer.h"
+#include "ProxyProcess.h"
+#include "RawHttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <Poco/Net/ServerSocket.h>
+
+namespace {
+
+using testsupport::ScriptedReply;
+
+enum class Upstream { down, closesWithoutReply, sendsGarbage, sendsEmptyStatusLine };
+
+struct FailureCase
+{
+  Upstream upstream;
+  const char* exceptText;  // how the display text in the log line starts
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c)
+{
+  return out << c.exceptText;
+}
+
+// A loopback port that nothing listens on: the system picks it, then it is released.
+std::uint16_t unusedPort()
+{
+  Poco::Net::ServerSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0));
+  const std::uint16_t port = socket.address().port();
+  socket.close();
+  return port;
+}
+
+class UpstreamFailure: public testing::TestWithParam<FailureCase>
+{
+};
+
+TEST_P(UpstreamFailure, ClientGets500AndOneExceptLine)
+{
+  const FailureCase& c = GetParam();
+  testsupport::FakeMediaServer media;
+  ScriptedReply reply;
+  reply.closeWithoutReply = c.upstream == Upstream::closesWithoutReply;
+  reply.raw = c.upstream == Upstream::sendsGarbage ? "SPAM SPAM SPAM\r\n\r\n"
+              : c.upstream == Upstream::sendsEmptyStatusLine ? "\r\n\r\n" : "";
+  media.setDefaultReply(reply);
+  const auto proxy = proxytest::startProxy(c.upstream == Upstream::down ? unusedPort() : media.port());
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+
+  const std::string answer =
+      testsupport::rawExchange(*port, "GET /movie?id=7 HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  const auto message = testsupport::parseHttpMessage(answer);
+  ASSERT_TRUE(message) << answer;
+  EXPECT_EQ(message->startLine, "HTTP/1.1 500 Internal Server Error");
+  const std::vector<std::string> names = {"Date", "Connection"};
+  EXPECT_EQ(message->names(), names);
+  EXPECT_EQ(message->body, "");
+
+  EXPECT_EQ(proxy->stop(), 0);
+  const auto errors = proxy->errorLines();
+  ASSERT_EQ(proxytest::countLinesStartingWith(errors, "Except: "), 1);
+  EXPECT_EQ(errors.size(), 1u);
+  const std::string suffix = " [/movie?id=7]";
+  EXPECT_EQ(errors[0].rfind(std::string("Except: ") + c.exceptText, 0), 0u) << errors[0];
+  EXPECT_EQ(errors[0].substr(errors[0].size() - std::min(errors[0].size(), suffix.size())), suffix);
+}
+
+const FailureCase failureCases[] = {
+  {Upstream::down, "Connection refused"},
+  {Upstream::closesWithoutReply, "No message received"},
+  {Upstream::sendsGarbage, "Malformed message: Invalid HTTP status code"},
+  {Upstream::sendsEmptyStatusLine, "Malformed message: No HTTP response header"},
+};
+
+INSTANTIATE_TEST_SUITE_P(MediaServer, UpstreamFailure, testing::ValuesIn(failureCases));
+
+TEST(MarkerReplies, FileReplyFailureBeforeTheHeadGives500)
+{
+  // A file that cannot be served fails before any byte reaches the client.
+  testsupport::FakeMediaServer media;
+  media.setReply("/file", ScriptedReply::fileMarker("/nonexistent/brevlan/file.mp4"));
+  const auto proxy = proxytest::startProxy(media.port());
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+  const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->startLine, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(answer->body, "");
+  EXPECT_EQ(proxy->stop(), 0);
+  const auto errors = proxy->errorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Except: ", 0), 0u);
+  EXPECT_NE(errors[0].find(" [/file]"), std::string::npos);
+}
+
+TEST(DebugTrace, EveryRequestIsTracedOnlyWithTheDebugOption)
+{
+  testsupport::FakeMediaServer media;
+  media.setReply("/t", ScriptedReply::text(202, "Accepted", "ok"));
+  for (const bool debug : {false, true})
+  {
+    const auto proxy = proxytest::startProxy(media.port(), debug ? std::vector<std::string>{"--debug"}
+                                                                  : std::vector<std::string>{});
+    const auto port = proxy->readPort();
+    ASSERT_TRUE(port);
+    testsupport::rawExchange(*port, "GET /t HTTP/1.1\r\nX-Trace: yes\r\n\r\n", proxytest::soon());
+    EXPECT_EQ(proxy->stop(), 0);
+    const auto lines = proxy->errorLines();
+    if (!debug)
+    {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    const std::string rule(47, '-');
+    const std::string host = "127.0.0.1:" + std::to_string(media.port());
+    const std::string proxyHost = "127.0.0.1:" + std::to_string(*port);
+    ASSERT_GE(lines.size(), 12u);
+    const std::vector<std::string> expected = {
+        ">> [127.0.0.1] GET /t", "Host: " + host, "X-Trace: yes", "X-Forwarded-For: 127.0.0.1",
+        "X-Local-Host: 127.0.0.1", "X-Local-Port: " + std::to_string(*port), rule, "<< [127.0.0.1] 202 /t"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), expected);
+    EXPECT_EQ(lines[8].rfind("Date: ", 0), 0u);
+    const std::vector<std::string> tail = {"Connection: close", "Host: " + proxyHost, "Content-Type: text/plain",
+                                           "Content-Length: 2", rule};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()), tail);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The keep-awake guard against a mock logind on a private bus, in process and through the proxy.
+
+#include "FakeMediaServer.h"
+#include "LogindMock.h"
+#include "ProxyProcess.h"
+#include "RawHttpClient.h"
+#include "platform/KeepAwake.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Waits until the mock holds the given number of locks: it drops one when it sees the descriptor close.
+bool waitForLiveInhibitors(const testsupport::LogindMock& logind, int count)
+{
+  const auto deadline = proxytest::soon();
+  while (logind.liveInhibitors() != count)
+  {
+    if (testsupport::Clock::now() >= deadline)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+TEST(KeepAwake, NestedGuardsShareOneLockHeldUntilTheLastGoes)
+{
+  const testsupport::LogindMock logind;
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", logind.address().c_str(), 1);
+  {
+    const KeepAwake outer;
+    EXPECT_TRUE(outer.holds());
+    EXPECT_EQ(logind.liveInhibitors(), 1);
+    {
+      const KeepAwake inner;
+      EXPECT_TRUE(inner.holds());
+    }
+    EXPECT_EQ(logind.liveInhibitors(), 1);
+  }
+  EXPECT_TRUE(waitForLiveInhibitors(logind, 0));
+  EXPECT_EQ(logind.inhibitCalls(), 1);
+  const std::string locks = logind.call("org.freedesktop.DBus.Mock.GetMethodCalls", {"Inhibit"});
+  EXPECT_NE(locks.find("<'sleep:idle'>, <'BrevlanProxy'>"), std::string::npos) << locks;
+  EXPECT_NE(locks.find("<'block'>"), std::string::npos) << locks;
+
+  // A later guard takes a new lock.
+  {
+    const KeepAwake again;
+    EXPECT_TRUE(again.holds());
+  }
+  EXPECT_EQ(logind.inhibitCalls(), 2);
+}
+
+TEST(KeepAwake, WithoutABusTheGuardHoldsNothingAndGoesOn)
+{
+  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brevlan/bus", 1);
+  const KeepAwake guard;
+  EXPECT_FALSE(guard.holds());
+}
+
+TEST(KeepAwake, FileRepliesKeepTheMachineAwakeButHeadRequestsDoNot)
+{
+  const testsupport::LogindMock logind;
+  testsupport::FakeMediaServer media;
+  media.setReply("/file", testsupport::ScriptedReply::fileMarker("/nonexistent/brevlan/file.mp4"));
+  const auto proxy = proxytest::startProxy(media.port(), {}, logind.systemBusEnvironment());
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+
+  testsupport::rawExchange(*port, "HEAD /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  EXPECT_EQ(logind.inhibitCalls(), 0);
+
+  testsupport::rawExchange(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  EXPECT_EQ(logind.inhibitCalls(), 1);
+  EXPECT_TRUE(waitForLiveInhibitors(logind, 0));
+  EXPECT_EQ(proxy->stop(), 0);
+}
+
+TEST(KeepAwake, ProxyWithoutABusServesFileRepliesAllTheSame)
+{
+  testsupport::FakeMediaServer media;
+  media.setReply("/file", testsupport::ScriptedReply::fileMarker("/nonexistent/brevlan/file.mp4"));
+  const auto proxy = proxytest::startProxy(media.port(), {}, {{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus"}});
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+  const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  ASSERT_TRUE(answer);
+  // The file does not exist: the answer is the file reply's own, not a failure of the guard.
+  EXPECT_EQ(answer->startLine, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(proxy->stop(), 0);
+  const auto errors = proxy->errorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].find("D-Bus"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// Drives a program over its standard streams, as a parent process does.
+//
+// The program is started (posix_spawn, no shell) with its stdin, stdout and stderr on pipes. A test
+// writes to stdin, closes it, reads stdout and stderr line by line with deadlines, and waits for the
+// exit status with a deadline. Both output pipes are drained whenever the driver waits, so a program
+// that writes much to one stream never blocks while the test reads the other. The destructor kills
+// the program if it still runs and always reaps it.
+//
+//   testsupport::ProcessDriver proxy(BREVLAN_PROXY_EXE, {"--port=0", "--local=8080"});
+//   auto port = proxy.readLine(testsupport::deadlineIn(std::chrono::seconds(10)));
+//   proxy.closeStdin();
+//   auto status = proxy.wait(testsupport::deadlineIn(std::chrono::seconds(10)));
+
+#include "Deadline.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+class ProcessDriver
+{
+public:
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+
+  ProcessDriver(const std::string& program, const std::vector<std::string>& args, const Environment& extraEnv = {});
+  /// Starts program with args (argv[0] is the program) and the test's environment plus extraEnv
+  /// (an empty value removes the variable). Throws std::runtime_error when it cannot start.
+
+  ~ProcessDriver();
+  /// Kills the program when it still runs, and reaps it.
+
+  ProcessDriver(const ProcessDriver&) = delete;
+  ProcessDriver& operator=(const ProcessDriver&) = delete;
+
+  pid_t pid() const;
+
+  bool write(const std::string& bytes);
+  /// Writes all bytes to the program's stdin; false when the pipe is closed.
+
+  void closeStdin();
+  /// Closes the program's stdin, so it reads end of file.
+
+  std::optional<std::string> readLine(Deadline deadline);
+  /// The next stdout line without its line feed; nothing at end of output or at the deadline.
+
+  std::optional<std::string> readErrorLine(Deadline deadline);
+  /// The next stderr line without its line feed; nothing at end of output or at the deadline.
+
+  std::string readAllOutput(Deadline deadline);
+  /// Everything left on stdout until it ends or the deadline passes.
+
+  std::string readAllErrors(Deadline deadline);
+  /// Everything left on stderr until it ends or the deadline passes.
+
+  std::optional<int> wait(Deadline deadline);
+  /// The exit code (128 + signal number when a signal ended it); nothing when it still runs at
+  /// the deadline. Output that arrives meanwhile stays buffered for the read calls.
+
+private:
+  struct Stream
+  {
+    int fd = -1;
+    std::string buffer;
+    bool ended() const { return fd < 0; }
+  };
+
+  bool pump(Deadline deadline);
+  std::optional<std::string> takeLine(Stream& stream, Deadline deadline);
+  std::string takeAll(Stream& stream, Deadline deadline);
+  void reap(int options);
+
+  pid_t _pid = -1;
+  int _stdin = -1;
+  Stream _stdout;
+  Stream _stderr;
+  std::optional<int> _exitCode;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,71 @@
+#include "RawHttpClient.h"
+
+#include "UniqueFd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace testsupport {
+
+namespace {
+
+UniqueFd connectLoopback(std::uint16_t port)
+{
+  UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  if (!socket.valid() || ::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    throw std::runtime_error("connect to 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
+  return socket;
+}
+
+bool sendAll(int fd, const std::string& bytes, Deadline deadline)
+{
+  std::size_t sent = 0;
+  while (sent < bytes.size())
+  {
+    pollfd writable = {fd, POLLOUT, 0};
+    if (::poll(&writable, 1, millisecondsLeft(deadline)) <= 0)
+      return false;
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0)
+      return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline)
+{
+  const UniqueFd socket = connectLoopback(port);
+  sendAll(socket.get(), request, deadline);
+  std::string answer;
+  for (;;)
+  {
+    pollfd readable = {socket.get(), POLLIN, 0};
+    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
+      return answer;
+    char block[8192];
+    const ssize_t n = ::recv(socket.get(), block, sizeof block, 0);
+    if (n <= 0)
+      return answer;
+    answer.append(block, static_cast<std::size_t>(n));
+  }
+}
+
+std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline)
+{
+  return parseHttpMessage(rawExchange(port, request, deadline));
+}
+
+}  // namespace testsupport

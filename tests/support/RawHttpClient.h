@@ -1,0 +1,22 @@
+#pragma once
+// A client that sends exact bytes to a port on 127.0.0.1 and returns exact bytes, for tests that
+// must see the wire: every header in order, duplicates, framing, and what a server sends before it
+// closes.
+
+#include "Deadline.h"
+#include "HttpText.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// Connects, sends request, and reads until the server closes the connection or the deadline
+// passes. Throws std::runtime_error when it cannot connect.
+std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline);
+
+// rawExchange, then the answer parsed; nothing when no complete head came back.
+std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline);
+
+}  // namespace testsupport
