@@ -5,6 +5,7 @@
 #include "ProxyRequestHandlerFactory.h"
 #include "RegexTest.h"
 #include "TranscoderTest.h"
+#include "UpstreamSessions.h"
 #include "platform/ServiceOptions.h"
 
 #include <Poco/Environment.h>
@@ -203,7 +204,9 @@ int BrevlanProxy::serve()
   std::cout << socket.address().port() << std::endl;
   waitForEndOfInput();
 
+  // Aborting both ends of every connection lets each running reply fail its next read or write.
   server.stopAll(true);
+  UpstreamSessions::abortAll();
   waitForConnectionsToEnd(server);
   socket.close();
   if (_debug)

@@ -1,6 +1,7 @@
 #include "ProxyRequestHandler.h"
 
 #include "MarkerReplies.h"
+#include "UpstreamSessions.h"
 #include "platform/KeepAwake.h"
 
 #include <Poco/Format.h>
@@ -170,6 +171,7 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
 
   Poco::Net::HTTPClientSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
+  const UpstreamSessions::Registration registration(session.socket());
   if (declaresBody(request, texts))
     Poco::StreamCopier::copyStream(request.stream(), requestBody, copyBlockSize);
   Poco::Net::HTTPResponse reply;

@@ -248,7 +248,24 @@ void FakeMediaServer::serveConnection(UniqueFd connection)
       return;
     sent += static_cast<std::size_t>(n);
   }
+  if (reply.holdOpen)
+    holdUntilClosed(connection.get());
   ::shutdown(connection.get(), SHUT_WR);
+}
+
+void FakeMediaServer::holdUntilClosed(int fd)
+{
+  for (;;)
+  {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {_wakeRead.get(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+      return;
+    if (fds[1].revents)
+      return;
+    char block[4096];
+    if (fds[0].revents && ::recv(fd, block, sizeof block, 0) <= 0)
+      return;
+  }
 }
 
 ScriptedReply FakeMediaServer::replyFor(const std::string& target) const

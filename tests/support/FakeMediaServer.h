@@ -38,6 +38,8 @@ struct ScriptedReply
   bool echoRequest = false;         // body = the request's exact bytes; "Content-Length" is appended
   bool closeWithoutReply = false;   // read the request, then close without a byte
   std::string raw;                  // when not empty: written instead of a reply (e.g. garbage)
+  bool holdOpen = false;            // after writing, keep the connection open until the peer closes
+                                    // it or the server is destroyed (a reply that never ends)
 
   static ScriptedReply echo();
   /// 200 "OK" with "Content-Type: text/plain" and the request's exact bytes as body.
@@ -86,6 +88,7 @@ private:
   void serveConnection(UniqueFd connection);
   std::optional<std::string> readRequest(int fd);
   bool waitReadable(int fd);
+  void holdUntilClosed(int fd);
   ScriptedReply replyFor(const std::string& target) const;
   void record(const std::string& raw);
 

@@ -45,12 +45,12 @@ bool sendAll(int fd, const std::string& bytes, Deadline deadline)
 
 }  // namespace
 
-std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline)
+std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline, std::size_t readLimit)
 {
   const UniqueFd socket = connectLoopback(port);
   sendAll(socket.get(), request, deadline);
   std::string answer;
-  for (;;)
+  while (answer.size() < readLimit)
   {
     pollfd readable = {socket.get(), POLLIN, 0};
     if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
@@ -61,6 +61,7 @@ std::string rawExchange(std::uint16_t port, const std::string& request, Deadline
       return answer;
     answer.append(block, static_cast<std::size_t>(n));
   }
+  return answer;
 }
 
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline)

@@ -12,9 +12,11 @@
 
 namespace testsupport {
 
-// Connects, sends request, and reads until the server closes the connection or the deadline
-// passes. Throws std::runtime_error when it cannot connect.
-std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline);
+// Connects, sends request, and reads until the server closes the connection, the deadline passes,
+// or at least readLimit bytes came (then the client closes its end). Throws std::runtime_error
+// when it cannot connect.
+std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline,
+                        std::size_t readLimit = std::string::npos);
 
 // rawExchange, then the answer parsed; nothing when no complete head came back.
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline);
