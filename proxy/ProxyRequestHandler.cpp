@@ -94,10 +94,11 @@ bool declaresBody(const Poco::Net::HTTPServerRequest& request, const ProxyTexts&
          request.getChunkedTransferEncoding();
 }
 
-// Status with the standard reason, the reply's headers without "Date", "Connection" and the marker
-// found, "Host" with the address the client reached. Returns which marker the reply carried.
+// Which marker header a reply carried.
 enum class Marker { none, stream, file };
 
+// Status with the standard reason, the reply's headers without "Date", "Connection" and the marker
+// found, "Host" with the address the client reached. Returns which marker the reply carried.
 Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServerRequest& request,
                      Poco::Net::HTTPServerResponse& response, const ProxyTexts& texts)
 {
