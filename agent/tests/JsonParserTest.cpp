@@ -3,6 +3,8 @@
 #include "JsonParser.h"
 #include "JsonWriter.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,11 @@ struct ParseCase {
   const char* expected;  // compact JSON of the value, or the failure text
   bool fails;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.text);
+}
 
 std::string outcome(const char* text, bool& failed)
 {

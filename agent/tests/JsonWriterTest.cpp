@@ -2,6 +2,8 @@
 
 #include "JsonWriter.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +40,11 @@ struct EscapeCase {
   std::string expected;  // the bytes between the quotation marks
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.text.toStdString());
+}
+
 class JsonWriterEscapes : public testing::TestWithParam<EscapeCase> {};
 
 TEST_P(JsonWriterEscapes, WritesEachCharacterAsItsBytes)
@@ -70,6 +77,11 @@ struct LayoutCase {
   std::string compact;
   std::string indented;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.label);
+}
 
 class JsonWriterLayout : public testing::TestWithParam<LayoutCase> {};
 

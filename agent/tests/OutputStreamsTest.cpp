@@ -3,6 +3,8 @@
 #include "BufferedOutputStream.h"
 #include "HandleOutputStream.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -48,6 +50,11 @@ struct BoundaryCase {
   std::vector<size_t> targetWrites;  // what the target has received afterwards
   size_t bufferedAfter;
 };
+
+void PrintTo(const BoundaryCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.label);
+}
 
 class BufferedStreamBoundaries : public testing::TestWithParam<BoundaryCase> {};
 

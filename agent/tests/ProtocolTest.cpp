@@ -2,6 +2,8 @@
 
 #include "AgentProcess.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -39,6 +41,11 @@ struct ProtocolCase {
   std::string input;
   std::string replies;
 };
+
+void PrintTo(const ProtocolCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.label);
+}
 
 class Protocol : public testing::TestWithParam<ProtocolCase> {};
 

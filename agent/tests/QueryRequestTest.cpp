@@ -3,6 +3,8 @@
 #include "QueryRequest.h"
 #include "JsonWriter.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +21,11 @@ struct QueryCase {
   const char* name;
   const char* arguments;  // compact JSON of the argument object, "null" for none
 };
+
+void PrintTo(const QueryCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.line);
+}
 
 class QuerySplitting : public testing::TestWithParam<QueryCase> {};
 

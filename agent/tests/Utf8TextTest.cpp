@@ -3,6 +3,8 @@
 #include "JsonWriter.h"
 #include "Utf8Text.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,6 +13,11 @@ struct TextCase {
   std::string bytes;
   std::string expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.bytes);
+}
 
 class TextFromSystem : public testing::TestWithParam<TextCase> {};
 
