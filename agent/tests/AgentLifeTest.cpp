@@ -1,6 +1,6 @@
 // The agent's run as a whole: large replies, a reader that goes away, a terminal on its input.
 
-#include "AgentProcess.h"
+#include "AgentDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 namespace {
 
-using agenttest::AgentProcess;
+using agenttest::AgentDriver;
 using agenttest::Connection;
 
-void expectCleanExit(AgentProcess& agent)
+void expectCleanExit(AgentDriver& agent)
 {
   const int status = agent.waitForExit();
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -24,7 +24,7 @@ TEST(AgentLife, AReplyLargerThanTheBufferArrivesWholeOnOneLine)
   std::string name;
   for (int i = 0; name.size() < 200000; ++i)
     name += "n" + std::to_string(i);
-  AgentProcess agent;
+  AgentDriver agent;
   ASSERT_EQ(agent.readLine(), "ready");
   agent.send(name + "\nhelp\n");
   EXPECT_EQ(agent.readLine(), "{\"err\":\"Command not found: " + name + "\"}");
@@ -36,7 +36,7 @@ TEST(AgentLife, AReplyLargerThanTheBufferArrivesWholeOnOneLine)
 
 TEST(AgentLife, AgentWhoseReaderWentAwayReadsOnAndEndsWithItsInput)
 {
-  AgentProcess agent;
+  AgentDriver agent;
   ASSERT_EQ(agent.readLine(), "ready");
   agent.closeOutput();
   for (int i = 0; i < 50; ++i)
@@ -48,7 +48,7 @@ TEST(AgentLife, AgentWhoseReaderWentAwayReadsOnAndEndsWithItsInput)
 
 TEST(AgentLife, EndsWithZeroAfterTheLastReplyWhenItsInputCloses)
 {
-  AgentProcess agent;
+  AgentDriver agent;
   ASSERT_EQ(agent.readLine(), "ready");
   agent.send("{}\n");
   agent.closeInput();
@@ -59,7 +59,7 @@ TEST(AgentLife, EndsWithZeroAfterTheLastReplyWhenItsInputCloses)
 // On a terminal the agent shows its title, then indents every reply.
 TEST(AgentLife, OnATerminalRepliesAreIndented)
 {
-  AgentProcess agent(Connection::terminal);
+  AgentDriver agent(Connection::terminal);
   EXPECT_EQ(agent.readUntil("ready\n"), "\x1b]0;Brevlan Agent (x" + std::to_string(sizeof(void*) * 8)
                                             + ")\x07ready\n");
   agent.send("{}\n");

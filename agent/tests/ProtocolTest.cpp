@@ -1,6 +1,6 @@
 // The line protocol of the real BrevlanAgent over its pipes: one reply per complete line.
 
-#include "AgentProcess.h"
+#include "AgentDriver.h"
 
 #include "CaseNames.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using agenttest::AgentProcess;
+using agenttest::AgentDriver;
 
 const std::string helpReply =
     R"({"res":{"broadcast":"Broadcast named message","pm_shutdown":"Shutdown computer",)"
@@ -25,7 +25,7 @@ const std::string helpReply =
 // Runs the agent on the whole input and returns everything it wrote after "ready".
 std::string session(const std::string& input, const std::vector<std::string>& arguments = {})
 {
-  AgentProcess agent(agenttest::Connection::pipes, arguments);
+  AgentDriver agent(agenttest::Connection::pipes, arguments);
   EXPECT_EQ(agent.readLine(), "ready");
   agent.send(input);
   agent.closeInput();
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProtocolStart, ReadyComesBeforeAnyRequestIsRead)
 {
-  AgentProcess agent;
+  AgentDriver agent;
   EXPECT_EQ(agent.readUntil("\n"), "ready\n");
   agent.send("help\n");
   EXPECT_EQ(agent.readUntil("\n"), helpReply);
@@ -113,7 +113,7 @@ TEST(ProtocolStart, TheDebugSwitchChangesNoOutput)
 
 TEST(ProtocolStart, RepliesComeOneByOneAsLinesArrive)
 {
-  AgentProcess agent;
+  AgentDriver agent;
   ASSERT_EQ(agent.readLine(), "ready");
   for (int i = 0; i < 3; ++i) {
     agent.send("nope" + std::to_string(i) + "\n");

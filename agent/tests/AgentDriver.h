@@ -10,13 +10,13 @@ namespace agenttest {
 // How the agent's standard input and output are connected.
 enum class Connection { pipes, terminal };
 
-class AgentProcess {
+class AgentDriver {
 public:
-  explicit AgentProcess(Connection connection = Connection::pipes,
+  explicit AgentDriver(Connection connection = Connection::pipes,
                         const std::vector<std::string>& arguments = {});
-  ~AgentProcess();
-  AgentProcess(const AgentProcess&) = delete;
-  AgentProcess& operator=(const AgentProcess&) = delete;
+  ~AgentDriver();
+  AgentDriver(const AgentDriver&) = delete;
+  AgentDriver& operator=(const AgentDriver&) = delete;
 
   // Writes the bytes to the agent's standard input.
   void send(const std::string& bytes);

@@ -1,4 +1,4 @@
-#include "AgentProcess.h"
+#include "AgentDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ struct Pipe {
 
 }  // namespace
 
-AgentProcess::AgentProcess(Connection connection, const std::vector<std::string>& arguments)
+AgentDriver::AgentDriver(Connection connection, const std::vector<std::string>& arguments)
     : terminal(connection == Connection::terminal)
 {
   // A test whose agent has gone should fail on the write, not die of it.
@@ -114,7 +114,7 @@ AgentProcess::AgentProcess(Connection connection, const std::vector<std::string>
     throw std::runtime_error("cannot start " BREVLAN_AGENT_EXE);
 }
 
-AgentProcess::~AgentProcess()
+AgentDriver::~AgentDriver()
 {
   if (input == output)
     output = -1;
@@ -127,7 +127,7 @@ AgentProcess::~AgentProcess()
   }
 }
 
-void AgentProcess::send(const std::string& bytes)
+void AgentDriver::send(const std::string& bytes)
 {
   size_t sent = 0;
   while (sent < bytes.size()) {
@@ -139,7 +139,7 @@ void AgentProcess::send(const std::string& bytes)
   }
 }
 
-void AgentProcess::closeInput()
+void AgentDriver::closeInput()
 {
   if (terminal) {
     send("\x04");
@@ -148,13 +148,13 @@ void AgentProcess::closeInput()
   closeFd(input);
 }
 
-void AgentProcess::closeOutput()
+void AgentDriver::closeOutput()
 {
   if (!terminal)
     closeFd(output);
 }
 
-bool AgentProcess::readMore(std::string& into)
+bool AgentDriver::readMore(std::string& into)
 {
   pollfd readable{output, POLLIN, 0};
   const int ready = ::poll(&readable, 1, deadlineMs);
@@ -170,7 +170,7 @@ bool AgentProcess::readMore(std::string& into)
   return true;
 }
 
-std::string AgentProcess::readUntil(const std::string& end)
+std::string AgentDriver::readUntil(const std::string& end)
 {
   for (;;) {
     const size_t found = pending.find(end);
@@ -187,7 +187,7 @@ std::string AgentProcess::readUntil(const std::string& end)
   }
 }
 
-std::string AgentProcess::readLine()
+std::string AgentDriver::readLine()
 {
   std::string line = readUntil("\n");
   if (!line.empty() && line.back() == '\n')
@@ -195,7 +195,7 @@ std::string AgentProcess::readLine()
   return line;
 }
 
-std::string AgentProcess::readAll()
+std::string AgentDriver::readAll()
 {
   while (readMore(pending)) {
   }
@@ -204,7 +204,7 @@ std::string AgentProcess::readAll()
   return text;
 }
 
-int AgentProcess::waitForExit()
+int AgentDriver::waitForExit()
 {
   const int processFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (processFd < 0) {
@@ -224,7 +224,7 @@ int AgentProcess::waitForExit()
   return status;
 }
 
-std::string AgentProcess::errorOutput()
+std::string AgentDriver::errorOutput()
 {
   std::string text;
   char buffer[4096];
