@@ -103,7 +103,8 @@ AgentDriver::AgentDriver(Connection connection, const std::vector<std::string>& 
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
-  const int failure = ::posix_spawn(&pid, BREVLAN_AGENT_EXE, &actions, nullptr, argv.data(), environ);
+  const int failure =
+      ::posix_spawn(&pid, BREVLAN_AGENT_EXE, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
 
   ::close(childIn);

@@ -14,7 +14,8 @@ using agenttest::Connection;
 void expectCleanExit(AgentDriver& agent)
 {
   const int status = agent.waitForExit();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
@@ -60,13 +61,14 @@ TEST(AgentLife, EndsWithZeroAfterTheLastReplyWhenItsInputCloses)
 TEST(AgentLife, OnATerminalRepliesAreIndented)
 {
   AgentDriver agent(Connection::terminal);
-  EXPECT_EQ(agent.readUntil("ready\n"), "\x1b]0;Brevlan Agent (x" + std::to_string(sizeof(void*) * 8)
-                                            + ")\x07ready\n");
+  EXPECT_EQ(agent.readUntil("ready\n"),
+            "\x1b]0;Brevlan Agent (x" + std::to_string(sizeof(void*) * 8) + ")\x07ready\n");
   agent.send("{}\n");
   EXPECT_EQ(agent.readUntil("\n}\n"), "{\n  \"err\": \"Empty command name\"\n}\n");
   agent.send("help\n");
   const std::string help = agent.readUntil("\n}\n");
-  EXPECT_EQ(help.rfind("{\n  \"res\": {\n    \"broadcast\": \"Broadcast named message\",\n", 0), 0u);
+  EXPECT_EQ(help.rfind("{\n  \"res\": {\n    \"broadcast\": \"Broadcast named message\",\n", 0),
+            0u);
   EXPECT_NE(help.find("\n    \"help\": \"Help on commands\",\n"), std::string::npos);
   const std::string end = "\n    \"sysuuid\": \"System UUID\"\n  }\n}\n";
   ASSERT_GE(help.size(), end.size());

@@ -18,7 +18,8 @@ const std::string helpReply =
     R"("pm_reset":"Reset power management","pm_allow":"Allow system sleep",)"
     R"("pm_deny":"Prevent system from sleep","help":"Help on commands",)"
     R"("charset":"File charset detection","scale":"Scale media file","minfo":"Media information",)"
-    R"("formats":"Supported media formats","fs_folders":"Special folders","procs":"Running processes",)"
+    R"("formats":"Supported media formats","fs_folders":"Special folders",)"
+    R"("procs":"Running processes",)"
     R"("ifaces":"Network interfaces","sysinfo":"System information","sysuuid":"System UUID"}})"
     "\n";
 
@@ -63,38 +64,44 @@ const std::string emptyName = "{\"err\":\"Empty command name\"}\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Protocol,
-    testing::Values(
-        ProtocolCase{"help", "help\n", helpReply},
-        ProtocolCase{"helpJson", "{\"name\":\"help\"}\n", helpReply},
-        ProtocolCase{"helpCrLf", "help\r\n", helpReply},
-        ProtocolCase{"helpQuery", "help?x=1\n", helpReply},
-        ProtocolCase{"embeddedCarriageReturn", "help\rx\n", notFound("help\\rx")},
-        ProtocolCase{"carriageReturnBeforeCrLf", "help\r\r\n", notFound("help\\r")},
-        ProtocolCase{"emptyLine", "\n", "{\"err\":\"Empty command line\"}\n"},
-        ProtocolCase{"emptyLineCrLf", "\r\n", "{\"err\":\"Empty command line\"}\n"},
-        ProtocolCase{"emptyObject", "{}\n", emptyName},
-        ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
-        ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
-        ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
-        ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n", notFound(R"( {\"name\":\"help\"})")},
-        ProtocolCase{"missingColon", "{\"name\" \"help\"}\n",
-                     R"({"err":"Expected ':', but found: \"\"help\"}\""})" "\n"},
-        ProtocolCase{"endAfterBrace", "{\n", "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
-        ProtocolCase{"endAfterComma", "{\"name\":\"help\",\n",
-                     "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
-        ProtocolCase{"syntaxError", "{\"name\":help}\n", R"({"err":"Syntax error: \"help}\""})" "\n"},
-        ProtocolCase{"queryWithoutPairs", "sysinfo?\n", "{\"err\":\"Command not built yet: sysinfo\"}\n"},
-        ProtocolCase{"questionMarkFirst", "?x=1\n", notFound("?x=1")},
-        ProtocolCase{"caseMatters", "Help\n", notFound("Help")},
-        ProtocolCase{"trailingBlank", "help \n", notFound("help ")},
-        ProtocolCase{"nonAsciiName", "h\xC3\xA9lp\n", notFound("h\xC3\xA9lp")},
-        ProtocolCase{"invalidUtf8Name", "h\xFFlp\n", notFound("h\xEF\xBF\xBDlp")},
-        ProtocolCase{"nulEndsTheText", std::string("help\0junk\n", 10), helpReply},
-        ProtocolCase{"lastLineWithoutLineFeed", "help\nhelp", helpReply},
-        ProtocolCase{"controlByteEndsInput", "help\nhelp\x1Ahelp\nhelp\n", helpReply},
-        ProtocolCase{"controlByteAtLineStart", "help\n\x1A\nhelp\n", helpReply},
-        ProtocolCase{"nothing", "", ""},
-        ProtocolCase{"severalLines", "\n{}\nhelp\n", "{\"err\":\"Empty command line\"}\n" + emptyName + helpReply}),
+    testing::Values(ProtocolCase{"help", "help\n", helpReply},
+                    ProtocolCase{"helpJson", "{\"name\":\"help\"}\n", helpReply},
+                    ProtocolCase{"helpCrLf", "help\r\n", helpReply},
+                    ProtocolCase{"helpQuery", "help?x=1\n", helpReply},
+                    ProtocolCase{"embeddedCarriageReturn", "help\rx\n", notFound("help\\rx")},
+                    ProtocolCase{"carriageReturnBeforeCrLf", "help\r\r\n", notFound("help\\r")},
+                    ProtocolCase{"emptyLine", "\n", "{\"err\":\"Empty command line\"}\n"},
+                    ProtocolCase{"emptyLineCrLf", "\r\n", "{\"err\":\"Empty command line\"}\n"},
+                    ProtocolCase{"emptyObject", "{}\n", emptyName},
+                    ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
+                    ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
+                    ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
+                    ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n",
+                                 notFound(R"( {\"name\":\"help\"})")},
+                    ProtocolCase{"missingColon", "{\"name\" \"help\"}\n",
+                                 R"({"err":"Expected ':', but found: \"\"help\"}\""})"
+                                 "\n"},
+                    ProtocolCase{"endAfterBrace", "{\n",
+                                 "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
+                    ProtocolCase{"endAfterComma", "{\"name\":\"help\",\n",
+                                 "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
+                    ProtocolCase{"syntaxError", "{\"name\":help}\n",
+                                 R"({"err":"Syntax error: \"help}\""})"
+                                 "\n"},
+                    ProtocolCase{"queryWithoutPairs", "sysinfo?\n",
+                                 "{\"err\":\"Command not built yet: sysinfo\"}\n"},
+                    ProtocolCase{"questionMarkFirst", "?x=1\n", notFound("?x=1")},
+                    ProtocolCase{"caseMatters", "Help\n", notFound("Help")},
+                    ProtocolCase{"trailingBlank", "help \n", notFound("help ")},
+                    ProtocolCase{"nonAsciiName", "h\xC3\xA9lp\n", notFound("h\xC3\xA9lp")},
+                    ProtocolCase{"invalidUtf8Name", "h\xFFlp\n", notFound("h\xEF\xBF\xBDlp")},
+                    ProtocolCase{"nulEndsTheText", std::string("help\0junk\n", 10), helpReply},
+                    ProtocolCase{"lastLineWithoutLineFeed", "help\nhelp", helpReply},
+                    ProtocolCase{"controlByteEndsInput", "help\nhelp\x1Ahelp\nhelp\n", helpReply},
+                    ProtocolCase{"controlByteAtLineStart", "help\n\x1A\nhelp\n", helpReply},
+                    ProtocolCase{"nothing", "", ""},
+                    ProtocolCase{"severalLines", "\n{}\nhelp\n",
+                                 "{\"err\":\"Empty command line\"}\n" + emptyName + helpReply}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.label); });
 
 TEST(ProtocolStart, ReadyComesBeforeAnyRequestIsRead)
