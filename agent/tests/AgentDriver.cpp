@@ -103,8 +103,18 @@ AgentDriver::AgentDriver(Connection connection, const std::vector<std::string>& 
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The agent starts with the signal dispositions a parent normally hands over, not with the
+  // test's own ignored SIGPIPE.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   const int failure =
-      ::posix_spawn(&pid, BREVLAN_AGENT_EXE, &actions, nullptr, argv.data(), environ);
+      ::posix_spawn(&pid, BREVLAN_AGENT_EXE, &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 
   ::close(childIn);
@@ -194,15 +204,6 @@ std::string AgentDriver::readLine()
   if (!line.empty() && line.back() == '\n')
     line.pop_back();
   return line;
-}
-
-std::string AgentDriver::readAll()
-{
-  while (readMore(pending)) {
-  }
-  std::string text;
-  text.swap(pending);
-  return text;
 }
 
 int AgentDriver::waitForExit()

@@ -1,5 +1,6 @@
 #pragma once
-// Runs the real BrevlanAgent for a test, over pipes or a pseudo-terminal, and always reaps it.
+// Runs the real BrevlanAgent for a test, and always reaps it, where the shared process driver does
+// not reach: a pseudo-terminal as its input and output, or a test that drops its end of the output.
 
 #include <string>
 #include <sys/types.h>
@@ -33,9 +34,6 @@ public:
 
   // Reads one line of standard output, without its line feed.
   std::string readLine();
-
-  // Reads standard output until the agent closes it.
-  std::string readAll();
 
   // Waits for the agent to end and returns its wait status.
   int waitForExit();

@@ -1,6 +1,7 @@
 // The agent's run as a whole: large replies, a reader that goes away, a terminal on its input.
 
 #include "AgentDriver.h"
+#include "ProcessDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,10 @@ namespace {
 
 using agenttest::AgentDriver;
 using agenttest::Connection;
+using testsupport::deadlineIn;
+using testsupport::ProcessDriver;
+
+const auto replyTime = std::chrono::seconds(30);
 
 void expectCleanExit(AgentDriver& agent)
 {
@@ -25,14 +30,26 @@ TEST(AgentLife, AReplyLargerThanTheBufferArrivesWholeOnOneLine)
   std::string name;
   for (int i = 0; name.size() < 200000; ++i)
     name += "n" + std::to_string(i);
-  AgentDriver agent;
-  ASSERT_EQ(agent.readLine(), "ready");
-  agent.send(name + "\nhelp\n");
-  EXPECT_EQ(agent.readLine(), "{\"err\":\"Command not found: " + name + "\"}");
-  EXPECT_EQ(agent.readLine().rfind("{\"res\":{\"broadcast\":", 0), 0u);
-  agent.closeInput();
-  EXPECT_EQ(agent.readAll(), "");
-  expectCleanExit(agent);
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.write(name + "\nhelp\n");
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)), "{\"err\":\"Command not found: " + name + "\"}");
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("").rfind("{\"res\":{\"broadcast\":", 0),
+            0u);
+  agent.closeStdin();
+  EXPECT_EQ(agent.readAllOutput(deadlineIn(replyTime)), "");
+  EXPECT_EQ(agent.wait(deadlineIn(replyTime)), 0);
+}
+
+TEST(AgentLife, EndsWithZeroAfterTheLastReplyWhenItsInputCloses)
+{
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.write("{}\n");
+  agent.closeStdin();
+  EXPECT_EQ(agent.readAllOutput(deadlineIn(replyTime)), "{\"err\":\"Empty command name\"}\n");
+  EXPECT_EQ(agent.wait(deadlineIn(replyTime)), 0);
+  EXPECT_EQ(agent.readAllErrors(deadlineIn(replyTime)), "");
 }
 
 TEST(AgentLife, AgentWhoseReaderWentAwayReadsOnAndEndsWithItsInput)
@@ -47,16 +64,6 @@ TEST(AgentLife, AgentWhoseReaderWentAwayReadsOnAndEndsWithItsInput)
   EXPECT_EQ(agent.errorOutput(), "");
 }
 
-TEST(AgentLife, EndsWithZeroAfterTheLastReplyWhenItsInputCloses)
-{
-  AgentDriver agent;
-  ASSERT_EQ(agent.readLine(), "ready");
-  agent.send("{}\n");
-  agent.closeInput();
-  EXPECT_EQ(agent.readAll(), "{\"err\":\"Empty command name\"}\n");
-  expectCleanExit(agent);
-}
-
 // On a terminal the agent shows its title, then indents every reply.
 TEST(AgentLife, OnATerminalRepliesAreIndented)
 {
@@ -67,8 +74,7 @@ TEST(AgentLife, OnATerminalRepliesAreIndented)
   EXPECT_EQ(agent.readUntil("\n}\n"), "{\n  \"err\": \"Empty command name\"\n}\n");
   agent.send("help\n");
   const std::string help = agent.readUntil("\n}\n");
-  EXPECT_EQ(help.rfind("{\n  \"res\": {\n    \"broadcast\": \"Broadcast named message\",\n", 0),
-            0u);
+  EXPECT_EQ(help.rfind("{\n  \"res\": {\n    \"broadcast\": \"Broadcast named message\",\n", 0), 0u);
   EXPECT_NE(help.find("\n    \"help\": \"Help on commands\",\n"), std::string::npos);
   const std::string end = "\n    \"sysuuid\": \"System UUID\"\n  }\n}\n";
   ASSERT_GE(help.size(), end.size());

@@ -1,16 +1,17 @@
 // The line protocol of the real BrevlanAgent over its pipes: one reply per complete line.
 
-#include "AgentDriver.h"
+#include "ProcessDriver.h"
 
 #include "CaseNames.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 namespace {
 
-using agenttest::AgentDriver;
+using testsupport::deadlineIn;
+using testsupport::ProcessDriver;
+
+const auto replyTime = std::chrono::seconds(30);
 
 const std::string helpReply =
     R"({"res":{"broadcast":"Broadcast named message","pm_shutdown":"Shutdown computer",)"
@@ -26,14 +27,12 @@ const std::string helpReply =
 // Runs the agent on the whole input and returns everything it wrote after "ready".
 std::string session(const std::string& input, const std::vector<std::string>& arguments = {})
 {
-  AgentDriver agent(agenttest::Connection::pipes, arguments);
-  EXPECT_EQ(agent.readLine(), "ready");
-  agent.send(input);
-  agent.closeInput();
-  const std::string replies = agent.readAll();
-  const int status = agent.waitForExit();
-  EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ProcessDriver agent(BREVLAN_AGENT_EXE, arguments);
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.write(input);
+  agent.closeStdin();
+  const std::string replies = agent.readAllOutput(deadlineIn(replyTime));
+  EXPECT_EQ(agent.wait(deadlineIn(replyTime)), 0);
   return replies;
 }
 
@@ -106,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProtocolStart, ReadyComesBeforeAnyRequestIsRead)
 {
-  AgentDriver agent;
-  EXPECT_EQ(agent.readUntil("\n"), "ready\n");
-  agent.send("help\n");
-  EXPECT_EQ(agent.readUntil("\n"), helpReply);
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.write("help\n");
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n", helpReply);
 }
 
 TEST(ProtocolStart, TheDebugSwitchChangesNoOutput)
@@ -120,11 +119,12 @@ TEST(ProtocolStart, TheDebugSwitchChangesNoOutput)
 
 TEST(ProtocolStart, RepliesComeOneByOneAsLinesArrive)
 {
-  AgentDriver agent;
-  ASSERT_EQ(agent.readLine(), "ready");
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
   for (int i = 0; i < 3; ++i) {
-    agent.send("nope" + std::to_string(i) + "\n");
-    EXPECT_EQ(agent.readUntil("\n"), notFound("nope" + std::to_string(i)));
+    agent.write("nope" + std::to_string(i) + "\n");
+    EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n",
+              notFound("nope" + std::to_string(i)));
   }
 }
 
