@@ -40,8 +40,10 @@ juce::Result help(const juce::var&, juce::var& result)
   if (result.getDynamicObject() == nullptr)
     result = new juce::DynamicObject();
   juce::DynamicObject& commands = *result.getDynamicObject();
-  for (int slot = 0; slot < table.count; ++slot)
-    commands.setProperty(juce::Identifier(table.names[slot]), juce::String(table.descriptions[slot]));
+  for (int slot = 0; slot < table.count; ++slot) {
+    commands.setProperty(juce::Identifier(table.names[slot]),
+                         juce::String(table.descriptions[slot]));
+  }
   return juce::Result::ok();
 }
 

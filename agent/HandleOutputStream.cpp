@@ -1,6 +1,7 @@
 #include "HandleOutputStream.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace brevlan::io {
@@ -12,6 +13,13 @@ bool writeAll(int fd, const void* data, size_t size)
     const ssize_t written = ::write(fd, bytes, size);
     if (written < 0 && errno == EINTR)
       continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor handed over in non-blocking mode: wait until it takes bytes again.
+      pollfd writable{fd, POLLOUT, 0};
+      if (::poll(&writable, 1, -1) < 0 && errno != EINTR)
+        return false;
+      continue;
+    }
     if (written <= 0)
       return false;
     bytes += written;

@@ -224,7 +224,8 @@ private:
   juce::Result integer(juce::var& result, Cursor start, std::uint64_t magnitude, bool tooLarge,
                        bool negative)
   {
-    const std::uint64_t limit = std::uint64_t(std::numeric_limits<juce::int64>::max()) + (negative ? 1 : 0);
+    const auto largest = static_cast<std::uint64_t>(std::numeric_limits<juce::int64>::max());
+    const std::uint64_t limit = negative ? largest + 1 : largest;
     if (tooLarge || magnitude > limit) {
       const double large = std::strtod(juce::String(start, at).toRawUTF8(), nullptr);
       result = negative ? -large : large;

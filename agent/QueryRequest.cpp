@@ -9,7 +9,8 @@ namespace {
 
 bool isSchemeCharacter(char c)
 {
-  return juce::CharacterFunctions::isLetterOrDigit(c) || c == '+' || c == '-' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+'
+         || c == '-' || c == '.';
 }
 
 // Length of a leading scheme with its colon, or 0.
@@ -23,7 +24,8 @@ size_t schemeLength(const std::string& head)
 
 int hexValue(char c)
 {
-  return juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(c));
+  const auto byte = static_cast<unsigned char>(c);
+  return juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(byte));
 }
 
 juce::String unescape(const std::string& text, size_t begin, size_t end)

@@ -1,0 +1,131 @@
+// The line protocol of the real BrevlanAgent over its pipes: one reply per complete line.
+
+#include "ProcessDriver.h"
+
+#include "CaseNames.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::deadlineIn;
+using testsupport::ProcessDriver;
+
+const auto replyTime = std::chrono::seconds(30);
+
+const std::string helpReply =
+    R"({"res":{"broadcast":"Broadcast named message","pm_shutdown":"Shutdown computer",)"
+    R"("pm_restart":"Restart computer","pm_sleep":"Put computer to sleep",)"
+    R"("pm_reset":"Reset power management","pm_allow":"Allow system sleep",)"
+    R"("pm_deny":"Prevent system from sleep","help":"Help on commands",)"
+    R"("charset":"File charset detection","scale":"Scale media file","minfo":"Media information",)"
+    R"("formats":"Supported media formats","fs_folders":"Special folders",)"
+    R"("procs":"Running processes",)"
+    R"("ifaces":"Network interfaces","sysinfo":"System information","sysuuid":"System UUID"}})"
+    "\n";
+
+// Runs the agent on the whole input and returns everything it wrote after "ready".
+std::string session(const std::string& input, const std::vector<std::string>& arguments = {})
+{
+  ProcessDriver agent(BREVLAN_AGENT_EXE, arguments);
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.write(input);
+  agent.closeStdin();
+  const std::string replies = agent.readAllOutput(deadlineIn(replyTime));
+  EXPECT_EQ(agent.wait(deadlineIn(replyTime)), 0);
+  return replies;
+}
+
+struct ProtocolCase {
+  const char* label;
+  std::string input;
+  std::string replies;
+};
+
+void PrintTo(const ProtocolCase& c, std::ostream* out)
+{
+  *out << agenttest::plainName(c.label);
+}
+
+class Protocol : public testing::TestWithParam<ProtocolCase> {};
+
+TEST_P(Protocol, AnswersEachCompleteLine)
+{
+  EXPECT_EQ(session(GetParam().input), GetParam().replies);
+}
+
+std::string notFound(const std::string& name)
+{
+  return "{\"err\":\"Command not found: " + name + "\"}\n";
+}
+
+const std::string emptyName = "{\"err\":\"Empty command name\"}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Protocol,
+    testing::Values(ProtocolCase{"help", "help\n", helpReply},
+                    ProtocolCase{"helpJson", "{\"name\":\"help\"}\n", helpReply},
+                    ProtocolCase{"helpCrLf", "help\r\n", helpReply},
+                    ProtocolCase{"helpQuery", "help?x=1\n", helpReply},
+                    ProtocolCase{"embeddedCarriageReturn", "help\rx\n", notFound("help\\rx")},
+                    ProtocolCase{"carriageReturnBeforeCrLf", "help\r\r\n", notFound("help\\r")},
+                    ProtocolCase{"emptyLine", "\n", "{\"err\":\"Empty command line\"}\n"},
+                    ProtocolCase{"emptyLineCrLf", "\r\n", "{\"err\":\"Empty command line\"}\n"},
+                    ProtocolCase{"emptyObject", "{}\n", emptyName},
+                    ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
+                    ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
+                    ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
+                    ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n",
+                                 notFound(R"( {\"name\":\"help\"})")},
+                    ProtocolCase{"missingColon", "{\"name\" \"help\"}\n",
+                                 R"({"err":"Expected ':', but found: \"\"help\"}\""})"
+                                 "\n"},
+                    ProtocolCase{"endAfterBrace", "{\n",
+                                 "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
+                    ProtocolCase{"endAfterComma", "{\"name\":\"help\",\n",
+                                 "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
+                    ProtocolCase{"syntaxError", "{\"name\":help}\n",
+                                 R"({"err":"Syntax error: \"help}\""})"
+                                 "\n"},
+                    ProtocolCase{"queryWithoutPairs", "sysinfo?\n",
+                                 "{\"err\":\"Command not built yet: sysinfo\"}\n"},
+                    ProtocolCase{"questionMarkFirst", "?x=1\n", notFound("?x=1")},
+                    ProtocolCase{"caseMatters", "Help\n", notFound("Help")},
+                    ProtocolCase{"trailingBlank", "help \n", notFound("help ")},
+                    ProtocolCase{"nonAsciiName", "h\xC3\xA9lp\n", notFound("h\xC3\xA9lp")},
+                    ProtocolCase{"invalidUtf8Name", "h\xFFlp\n", notFound("h\xEF\xBF\xBDlp")},
+                    ProtocolCase{"nulEndsTheText", std::string("help\0junk\n", 10), helpReply},
+                    ProtocolCase{"lastLineWithoutLineFeed", "help\nhelp", helpReply},
+                    ProtocolCase{"controlByteEndsInput", "help\nhelp\x1Ahelp\nhelp\n", helpReply},
+                    ProtocolCase{"controlByteAtLineStart", "help\n\x1A\nhelp\n", helpReply},
+                    ProtocolCase{"nothing", "", ""},
+                    ProtocolCase{"severalLines", "\n{}\nhelp\n",
+                                 "{\"err\":\"Empty command line\"}\n" + emptyName + helpReply}),
+    [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.label); });
+
+TEST(ProtocolStart, ReadyComesBeforeAnyRequestIsRead)
+{
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.write("help\n");
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n", helpReply);
+}
+
+TEST(ProtocolStart, TheDebugSwitchChangesNoOutput)
+{
+  EXPECT_EQ(session("help\n{}\n", {"x", "-debug"}), helpReply + emptyName);
+  EXPECT_EQ(session("help\n", {"-Debug"}), helpReply);
+}
+
+TEST(ProtocolStart, RepliesComeOneByOneAsLinesArrive)
+{
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  for (int i = 0; i < 3; ++i) {
+    agent.write("nope" + std::to_string(i) + "\n");
+    EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n",
+              notFound("nope" + std::to_string(i)));
+  }
+}
+
+}  // namespace
