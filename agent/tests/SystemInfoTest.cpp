@@ -1,0 +1,251 @@
+// The system-information commands: member order and kinds, exact folders under a temporary home,
+// interfaces, processes and the machine identifier.
+
+#include "CommandCall.h"
+#include "SpawnedProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+
+namespace systest {
+namespace {
+
+std::vector<std::string> memberNames(const juce::var& object)
+{
+  std::vector<std::string> names;
+  if (auto* dynamic = object.getDynamicObject()) {
+    for (const auto& property : dynamic->getProperties())
+      names.push_back(property.name.toString().toStdString());
+  }
+  return names;
+}
+
+std::string json(const juce::var& value)
+{
+  return juce::JSON::toString(value, true).toStdString();
+}
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class ScopedEnvironment {
+public:
+  void set(const std::string& name, const std::optional<std::string>& value)
+  {
+    if (saved_.count(name) == 0) {
+      const char* old = getenv(name.c_str());
+      saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    }
+    apply(name, value);
+  }
+  ~ScopedEnvironment()
+  {
+    for (const auto& [name, value] : saved_)
+      apply(name, value);
+  }
+
+private:
+  static void apply(const std::string& name, const std::optional<std::string>& value)
+  {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(SystemInfo, MembersInOrderWithTheirKinds)
+{
+  const Reply reply = callCommand("sysinfo");
+  ASSERT_TRUE(reply.ok);
+  const juce::var& info = reply.result;
+  EXPECT_EQ((std::vector<std::string>{"uuid", "osname", "ostype", "osbits", "mybits", "displayLanguage", "logonName",
+                                      "userFullName", "userIsRoot", "folders", "ifaces"}),
+            memberNames(info));
+  EXPECT_TRUE(info["uuid"].isString() || info["uuid"].isVoid());
+  EXPECT_TRUE(info["osname"].isString());
+  EXPECT_FALSE(info["osname"].toString().isEmpty());
+  EXPECT_TRUE(info["ostype"].isInt());
+  EXPECT_EQ(0, static_cast<int>(info["ostype"]));
+  ASSERT_TRUE(info["osbits"].isInt());
+  EXPECT_TRUE(static_cast<int>(info["osbits"]) == 32 || static_cast<int>(info["osbits"]) == 64);
+  ASSERT_TRUE(info["mybits"].isInt());
+  EXPECT_EQ(static_cast<int>(sizeof(void*) * 8), static_cast<int>(info["mybits"]));
+  EXPECT_TRUE(info["displayLanguage"].isString());
+  EXPECT_TRUE(info["logonName"].isString());
+  EXPECT_TRUE(info["userFullName"].isString());
+  EXPECT_EQ(info["logonName"].toString(), info["userFullName"].toString());
+  EXPECT_TRUE(info["userIsRoot"].isBool());
+  EXPECT_EQ(geteuid() == 0, static_cast<bool>(info["userIsRoot"]));
+  EXPECT_EQ(json(callCommand("fs_folders").result), json(info["folders"]));
+  EXPECT_EQ(json(callCommand("ifaces").result), json(info["ifaces"]));
+  EXPECT_EQ(json(callCommand("sysuuid").result), json(info["uuid"]));
+}
+
+TEST(SystemInfo, DisplayLanguageFollowsTheLocaleEnvironment)
+{
+  struct Case {
+    std::optional<std::string> lcAll, lcMessages, lang;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "de_DE.UTF-8", "de-DE"},
+      {std::nullopt, "fr_CA.UTF-8", "pt_BR", "fr-CA"},
+      {"ja_JP.eucJP@x", "fr_CA.UTF-8", "pt_BR", "ja-JP"},
+      {std::nullopt, std::nullopt, "sv", "sv"},
+      {std::nullopt, std::nullopt, "C.UTF-8", "en"},
+      {"", "", "POSIX", "en"},
+      {std::nullopt, std::nullopt, std::nullopt, "en"},
+  };
+  for (const Case& item : cases) {
+    ScopedEnvironment environment;
+    environment.set("LC_ALL", item.lcAll);
+    environment.set("LC_MESSAGES", item.lcMessages);
+    environment.set("LANG", item.lang);
+    EXPECT_EQ(item.expected, callCommand("sysinfo").result["displayLanguage"].toString().toStdString())
+        << item.lang.value_or("(unset)");
+  }
+}
+
+class FoldersTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    home = folder.path() + "/home";
+    std::filesystem::create_directories(home + "/config");
+    environment.set("HOME", home);
+    environment.set("XDG_CONFIG_HOME", home + "/config");
+    environment.set("XDG_DATA_HOME", std::nullopt);
+    environment.set("XDG_DATA_DIRS", std::nullopt);
+    environment.set("TMPDIR", std::nullopt);
+  }
+
+  static juce::var entry(const std::string& path, const std::string& name)
+  {
+    auto* object = new juce::DynamicObject();
+    object->setProperty("path", juce::String(path));
+    object->setProperty("name", juce::String(name));
+    return object;
+  }
+
+  static juce::var texts(std::initializer_list<std::string> values)
+  {
+    juce::Array<juce::var> list;
+    for (const std::string& value : values)
+      list.add(juce::String(value));
+    return list;
+  }
+
+  static juce::var folders(const juce::var& appData, const std::string& sharedPublic, const std::string& temp,
+                           const juce::var& image, const juce::var& audio, const juce::var& video)
+  {
+    auto* object = new juce::DynamicObject();
+    object->setProperty("appData", appData);
+    object->setProperty("cache", texts({"", ""}));
+    object->setProperty("logs", texts({"", ""}));
+    object->setProperty("sharedPublic", juce::String(sharedPublic));
+    object->setProperty("applications", "/usr");
+    object->setProperty("temp", juce::String(temp));
+    object->setProperty("image", image);
+    object->setProperty("audio", audio);
+    object->setProperty("video", video);
+    return object;
+  }
+
+  TempFolder folder;
+  std::string home;
+  ScopedEnvironment environment;
+};
+
+TEST_F(FoldersTest, DefaultsUnderTheHomeFolder)
+{
+  const juce::var expected =
+      folders(texts({home + "/.local/share", "/usr/local/share"}), home + "/Public", "/tmp",
+              juce::Array<juce::var>{entry(home + "/Pictures", "Pictures")},
+              juce::Array<juce::var>{entry(home + "/Music", "Music")},
+              juce::Array<juce::var>{entry(home + "/Videos", "Videos")});
+  EXPECT_EQ(json(expected), json(callCommand("fs_folders").result));
+}
+
+TEST_F(FoldersTest, UserDirectoriesAndBaseDirectoriesAsConfigured)
+{
+  const std::string music = folder.path() + "/Music Library";
+  std::ofstream(home + "/config/user-dirs.dirs") << "# written by the test\n"
+                                                  << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                                                  << "XDG_MUSIC_DIR=\"" << music << "/\"\n"
+                                                  << "XDG_VIDEOS_DIR=\"$HOME\"\n"
+                                                  << "XDG_PUBLICSHARE_DIR=\"$HOME/Öffentlich\"\n";
+  environment.set("XDG_DATA_HOME", folder.path() + "/data");
+  environment.set("XDG_DATA_DIRS", folder.path() + "/shared/:/usr/share");
+  environment.set("TMPDIR", folder.path() + "/tmp/");
+
+  const juce::var expected = folders(texts({folder.path() + "/data", folder.path() + "/shared"}),
+                                     home + "/Öffentlich", folder.path() + "/tmp",
+                                     juce::Array<juce::var>{entry(home + "/Bilder", "Bilder")},
+                                     juce::Array<juce::var>{entry(music, "Music Library")}, juce::Array<juce::var>());
+  EXPECT_EQ(json(expected), json(callCommand("fs_folders").result));
+  // Arguments are ignored, in either request form.
+  EXPECT_EQ(json(expected), json(callCommand("fs_folders", queryArgs({{"x", "1"}})).result));
+}
+
+TEST(Interfaces, ListsLoopbackByItsName)
+{
+  const Reply reply = callCommand("ifaces");
+  ASSERT_TRUE(reply.ok);
+  const std::vector<std::string> names = memberNames(reply.result);
+  EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "lo"));
+  for (const std::string& name : names)
+    EXPECT_EQ(name, reply.result[juce::Identifier(name)].toString().toStdString());
+}
+
+TEST(Processes, ListsThisProcessByIdInOrder)
+{
+  const Reply reply = callCommand("procs");
+  ASSERT_TRUE(reply.ok);
+  const std::string self = std::to_string(getpid());
+  EXPECT_EQ("agent_tests", reply.result[juce::Identifier(self)].toString().toStdString());
+  long previous = 0;
+  for (const std::string& key : memberNames(reply.result)) {
+    ASSERT_TRUE(std::regex_match(key, std::regex("[0-9]+"))) << key;
+    EXPECT_LT(previous, std::stol(key));
+    previous = std::stol(key);
+    EXPECT_TRUE(reply.result[juce::Identifier(key)].isString());
+  }
+}
+
+TEST(MachineId, IsAHardwareAddressOfThisMachine)
+{
+  const Reply reply = callCommand("sysuuid", queryArgs({{"ignored", "yes"}}));
+  ASSERT_TRUE(reply.ok);
+  const std::string id = reply.result.isString() ? reply.result.toString().toStdString() : std::string();
+  bool anyUsable = false;
+  bool anyPhysical = false;
+  std::string chosen;
+  for (const auto& link : std::filesystem::directory_iterator("/sys/class/net")) {
+    std::string address;
+    std::ifstream(link.path() / "address") >> address;
+    std::replace(address.begin(), address.end(), ':', '-');
+    if (address.size() != 17 || address == "00-00-00-00-00-00")
+      continue;
+    const bool physical = std::filesystem::exists(link.path() / "device");
+    anyUsable = true;
+    anyPhysical = anyPhysical || physical;
+    if (address == id)
+      chosen = physical ? "physical" : "virtual";
+  }
+  if (!anyUsable) {
+    EXPECT_TRUE(reply.result.isVoid());
+    return;
+  }
+  EXPECT_TRUE(std::regex_match(id, std::regex("([0-9a-f]{2}-){5}[0-9a-f]{2}"))) << id;
+  EXPECT_EQ(anyPhysical ? "physical" : "virtual", chosen) << id;
+}
+
+}  // namespace
+}  // namespace systest
