@@ -3,6 +3,7 @@
 
 #include "CommandTable.h"
 #include "JsonKeys.h"
+#include "Utf8Text.h"
 #include "platform/MachineFacts.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/ProcessList.h"
@@ -11,15 +12,10 @@
 namespace brevlan {
 namespace {
 
-juce::String systemText(const std::string& text)
-{
-  return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-}
-
 juce::var machineId()
 {
   const std::string address = machineHardwareAddress();
-  return address.empty() ? juce::var() : juce::var(systemText(address));
+  return address.empty() ? juce::var() : juce::var(textFromSystem(address));
 }
 
 // The folder kinds of the special-folders object, with their user and shared variants.
@@ -30,17 +26,17 @@ juce::String folderPath(FolderKind kind, bool shared)
 {
   switch (kind) {
   case FolderKind::music:
-    return shared ? juce::String() : systemText(xdgUserFolder("XDG_MUSIC_DIR", "Music"));
+    return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_MUSIC_DIR", "Music"));
   case FolderKind::movies:
-    return shared ? juce::String() : systemText(xdgUserFolder("XDG_VIDEOS_DIR", "Videos"));
+    return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_VIDEOS_DIR", "Videos"));
   case FolderKind::pictures:
-    return shared ? juce::String() : systemText(xdgUserFolder("XDG_PICTURES_DIR", "Pictures"));
+    return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_PICTURES_DIR", "Pictures"));
   case FolderKind::applicationData:
-    return systemText(userDataFolder());
+    return textFromSystem(userDataFolder());
   case FolderKind::commonApplicationData:
-    return systemText(sharedDataFolder());
+    return textFromSystem(sharedDataFolder());
   case FolderKind::commonDocuments:
-    return systemText(xdgUserFolder("XDG_PUBLICSHARE_DIR", "Public"));
+    return textFromSystem(xdgUserFolder("XDG_PUBLICSHARE_DIR", "Public"));
   case FolderKind::temp:
     return juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName();
   case FolderKind::globalApplications:
@@ -102,7 +98,7 @@ juce::var networkInterfaces()
 {
   auto* interfaces = new juce::DynamicObject();
   for (const std::string& name : ipv4InterfaceNames()) {
-    const juce::String text = systemText(name);
+    const juce::String text = textFromSystem(name);
     interfaces->setProperty(juce::Identifier(text), text);
   }
   return interfaces;
@@ -112,7 +108,7 @@ juce::var processList()
 {
   auto* processes = new juce::DynamicObject();
   for (const RunningProcess& process : runningProcesses())
-    processes->setProperty(juce::Identifier(juce::String(process.id)), systemText(process.exeName));
+    processes->setProperty(juce::Identifier(juce::String(process.id)), textFromSystem(process.exeName));
   return processes;
 }
 
@@ -130,13 +126,13 @@ juce::Result sysuuid(const juce::var&, juce::var& result)
 juce::Result sysinfo(const juce::var&, juce::var& result)
 {
   juce::DynamicObject* const info = result.getDynamicObject();
-  const juce::String logon = systemText(logonName());
+  const juce::String logon = textFromSystem(logonName());
   info->setProperty(JsonKeys::uuid(), machineId());
-  info->setProperty(JsonKeys::osname(), systemText(operatingSystemName()));
+  info->setProperty(JsonKeys::osname(), textFromSystem(operatingSystemName()));
   info->setProperty(JsonKeys::ostype(), otherOperatingSystemType);
   info->setProperty(JsonKeys::osbits(), isOperatingSystem64Bit() ? 64 : 32);
   info->setProperty(JsonKeys::mybits(), static_cast<int>(sizeof(void*) * 8));
-  info->setProperty(JsonKeys::displayLanguage(), systemText(displayLanguage()));
+  info->setProperty(JsonKeys::displayLanguage(), textFromSystem(displayLanguage()));
   info->setProperty(JsonKeys::logonName(), logon);
   info->setProperty(JsonKeys::userFullName(), logon);
   info->setProperty(JsonKeys::userIsRoot(), isUserRoot());
