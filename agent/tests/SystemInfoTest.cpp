@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 
 namespace systest {
 namespace {
@@ -25,6 +25,25 @@ std::vector<std::string> memberNames(const juce::var& object)
       names.push_back(property.name.toString().toStdString());
   }
   return names;
+}
+
+bool allDigits(const std::string& text)
+{
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Six two-digit lower-case hexadecimal bytes joined by "-".
+bool isHardwareAddressText(const std::string& text)
+{
+  if (text.size() != 17)
+    return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool fits = i % 3 == 2 ? c == '-' : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+    if (!fits)
+      return false;
+  }
+  return true;
 }
 
 std::string json(const juce::var& value)
@@ -212,7 +231,7 @@ TEST(Processes, ListsThisProcessByIdInOrder)
   EXPECT_EQ("agent_tests", reply.result[juce::Identifier(self)].toString().toStdString());
   long previous = 0;
   for (const std::string& key : memberNames(reply.result)) {
-    ASSERT_TRUE(std::regex_match(key, std::regex("[0-9]+"))) << key;
+    ASSERT_TRUE(allDigits(key)) << key;
     EXPECT_LT(previous, std::stol(key));
     previous = std::stol(key);
     EXPECT_TRUE(reply.result[juce::Identifier(key)].isString());
@@ -243,7 +262,7 @@ TEST(MachineId, IsAHardwareAddressOfThisMachine)
     EXPECT_TRUE(reply.result.isVoid());
     return;
   }
-  EXPECT_TRUE(std::regex_match(id, std::regex("([0-9a-f]{2}-){5}[0-9a-f]{2}"))) << id;
+  EXPECT_TRUE(isHardwareAddressText(id)) << id;
   EXPECT_EQ(anyPhysical ? "physical" : "virtual", chosen) << id;
 }
 
