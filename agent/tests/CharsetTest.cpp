@@ -1,15 +1,13 @@
 // Character-set detection over files written in known encodings, and the command's refusals.
 
-#include "CommandCall.h"
-#include "SpawnedProcess.h"
-#include "commands/Charset.h"
+#include "AgentSession.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <iconv.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <stdexcept>
 
 namespace systest {
@@ -54,24 +52,17 @@ std::string convert(const std::string& text, const char* encoding)
 
 class CharsetTest : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { brevlan::createCharsetDetector(); }
-  static void TearDownTestSuite() { brevlan::releaseCharsetDetector(); }
-
   std::string writeFile(const std::string& name, const std::string& content)
   {
-    const std::string path = folder.path() + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
+    const std::string path = folder / name;
+    testsupport::writeFile(path, content);
     return path;
   }
 
-  static Reply detect(const std::string& path)
-  {
-    auto* args = new juce::DynamicObject();
-    args->setProperty("fpath", juce::String::fromUTF8(path.c_str()));
-    return callCommand("charset", juce::var(args));
-  }
+  Reply detect(const std::string& path) { return agent.request("charset", textArgs("fpath", path)); }
 
-  TempFolder folder;
+  testsupport::TempFolder folder;
+  AgentSession agent;
 };
 
 TEST_F(CharsetTest, NamesTheCharacterSetOfEachFile)
@@ -139,8 +130,9 @@ TEST_F(CharsetTest, FilesUpToTenMebibytesAreRead)
 
 TEST_F(CharsetTest, RefusesWhatIsNoReadableFile)
 {
-  const std::string missing = folder.path() + "/missing.txt";
-  const std::string fifo = folder.path() + "/fifo";
+  const std::string missing = folder / "missing.txt";
+  const std::string fifo = folder / "fifo";
+  const std::string folderPath = folder.path().string();
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   struct Case {
     std::string path;
@@ -148,7 +140,7 @@ TEST_F(CharsetTest, RefusesWhatIsNoReadableFile)
   };
   const Case cases[] = {
       {missing, "Charset file does not exist: " + missing},
-      {folder.path(), "Charset file does not exist: " + folder.path()},
+      {folderPath, "Charset file does not exist: " + folderPath},
       // Neither may be opened: a FIFO without a writer blocks, /dev/zero never ends.
       {fifo, "Charset error open file: " + fifo},
       {"/dev/zero", "Charset error open file: /dev/zero"},
@@ -159,24 +151,22 @@ TEST_F(CharsetTest, RefusesWhatIsNoReadableFile)
 
 TEST_F(CharsetTest, ChecksItsArgument)
 {
-  auto* numberArgs = new juce::DynamicObject();
-  numberArgs->setProperty("fpath", 5);
   struct Case {
-    const char* label;
-    juce::var args;
+    const char* line;
     const char* error;
   };
   const Case cases[] = {
-      {"no arguments", juce::var(), "Missing 'fpath' argument"},
-      {"fpath a number", juce::var(numberArgs), "Missing 'fpath' argument"},
-      {"fpath empty", queryArgs({{"fpath", ""}}), "Empty 'fpath' argument"},
-      {"other member only", queryArgs({{"path", "/etc/hostname"}}), "Missing 'fpath' argument"},
+      {"charset", "Missing 'fpath' argument"},
+      {R"({"name":"charset","args":{"fpath":5}})", "Missing 'fpath' argument"},
+      {R"({"name":"charset","args":["/etc/hostname"]})", "Missing 'fpath' argument"},
+      {"charset?path=/etc/hostname", "Missing 'fpath' argument"},
+      {"charset?fpath=", "Empty 'fpath' argument"},
   };
   for (const Case& item : cases)
-    EXPECT_EQ(item.error, callCommand("charset", item.args).error) << item.label;
+    EXPECT_EQ(item.error, agent.request(item.line).error) << item.line;
 
   const std::string koi = writeFile("query.txt", convert(russianText, "KOI8-R"));
-  const Reply query = callCommand("charset", queryArgs({{"fpath", koi.c_str()}}));
+  const Reply query = agent.request("charset?fpath=" + koi);
   ASSERT_TRUE(query.ok) << query.error;
   EXPECT_EQ("KOI8-R", query.result.toString().toStdString());
 }

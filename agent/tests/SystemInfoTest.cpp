@@ -1,8 +1,8 @@
 // The system-information commands: member order and kinds, exact folders under a temporary home,
 // interfaces, processes and the machine identifier.
 
-#include "CommandCall.h"
-#include "SpawnedProcess.h"
+#include "AgentSession.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 
 namespace systest {
 namespace {
@@ -51,37 +49,10 @@ std::string json(const juce::var& value)
   return juce::JSON::toString(value, true).toStdString();
 }
 
-// Sets environment variables for one test and puts the old values back afterwards.
-class ScopedEnvironment {
-public:
-  void set(const std::string& name, const std::optional<std::string>& value)
-  {
-    if (saved_.count(name) == 0) {
-      const char* old = getenv(name.c_str());
-      saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-    }
-    apply(name, value);
-  }
-  ~ScopedEnvironment()
-  {
-    for (const auto& [name, value] : saved_)
-      apply(name, value);
-  }
-
-private:
-  static void apply(const std::string& name, const std::optional<std::string>& value)
-  {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
 TEST(SystemInfo, MembersInOrderWithTheirKinds)
 {
-  const Reply reply = callCommand("sysinfo");
+  AgentSession agent;
+  const Reply reply = agent.request("sysinfo");
   ASSERT_TRUE(reply.ok);
   const juce::var& info = reply.result;
   EXPECT_EQ((std::vector<std::string>{"uuid", "osname", "ostype", "osbits", "mybits", "displayLanguage", "logonName",
@@ -102,47 +73,49 @@ TEST(SystemInfo, MembersInOrderWithTheirKinds)
   EXPECT_EQ(info["logonName"].toString(), info["userFullName"].toString());
   EXPECT_TRUE(info["userIsRoot"].isBool());
   EXPECT_EQ(geteuid() == 0, static_cast<bool>(info["userIsRoot"]));
-  EXPECT_EQ(json(callCommand("fs_folders").result), json(info["folders"]));
-  EXPECT_EQ(json(callCommand("ifaces").result), json(info["ifaces"]));
-  EXPECT_EQ(json(callCommand("sysuuid").result), json(info["uuid"]));
+  EXPECT_EQ(json(agent.request("fs_folders").result), json(info["folders"]));
+  EXPECT_EQ(json(agent.request("ifaces").result), json(info["ifaces"]));
+  EXPECT_EQ(json(agent.request("sysuuid").result), json(info["uuid"]));
 }
 
 TEST(SystemInfo, DisplayLanguageFollowsTheLocaleEnvironment)
 {
+  // An empty value leaves the variable out of the agent's environment.
   struct Case {
-    std::optional<std::string> lcAll, lcMessages, lang;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
     const char* expected;
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt, "de_DE.UTF-8", "de-DE"},
-      {std::nullopt, "fr_CA.UTF-8", "pt_BR", "fr-CA"},
+      {"", "", "de_DE.UTF-8", "de-DE"},
+      {"", "fr_CA.UTF-8", "pt_BR", "fr-CA"},
       {"ja_JP.eucJP@x", "fr_CA.UTF-8", "pt_BR", "ja-JP"},
-      {std::nullopt, std::nullopt, "sv", "sv"},
-      {std::nullopt, std::nullopt, "C.UTF-8", "en"},
+      {"", "", "sv", "sv"},
+      {"", "", "C.UTF-8", "en"},
       {"", "", "POSIX", "en"},
-      {std::nullopt, std::nullopt, std::nullopt, "en"},
+      {"", "", "", "en"},
   };
   for (const Case& item : cases) {
-    ScopedEnvironment environment;
-    environment.set("LC_ALL", item.lcAll);
-    environment.set("LC_MESSAGES", item.lcMessages);
-    environment.set("LANG", item.lang);
-    EXPECT_EQ(item.expected, callCommand("sysinfo").result["displayLanguage"].toString().toStdString())
-        << item.lang.value_or("(unset)");
+    AgentSession agent({{"LC_ALL", item.lcAll}, {"LC_MESSAGES", item.lcMessages}, {"LANG", item.lang}});
+    EXPECT_EQ(item.expected, agent.request("sysinfo").result["displayLanguage"].toString().toStdString())
+        << item.lcAll << "|" << item.lcMessages << "|" << item.lang;
   }
 }
 
 class FoldersTest : public ::testing::Test {
 protected:
-  void SetUp() override
+  // The agent's folders with a home of the test's own and the other variables as given.
+  juce::var foldersOf(testsupport::ProcessDriver::Environment environment = {},
+                      const std::string& arguments = std::string())
   {
-    home = folder.path() + "/home";
-    std::filesystem::create_directories(home + "/config");
-    environment.set("HOME", home);
-    environment.set("XDG_CONFIG_HOME", home + "/config");
-    environment.set("XDG_DATA_HOME", std::nullopt);
-    environment.set("XDG_DATA_DIRS", std::nullopt);
-    environment.set("TMPDIR", std::nullopt);
+    environment.insert(environment.begin(), {{"HOME", home},
+                                             {"XDG_CONFIG_HOME", home + "/config"},
+                                             {"XDG_DATA_HOME", ""},
+                                             {"XDG_DATA_DIRS", ""},
+                                             {"TMPDIR", ""}});
+    AgentSession agent(environment);
+    return agent.request("fs_folders" + arguments).result;
   }
 
   static juce::var entry(const std::string& path, const std::string& name)
@@ -177,9 +150,8 @@ protected:
     return object;
   }
 
-  TempFolder folder;
-  std::string home;
-  ScopedEnvironment environment;
+  testsupport::TempFolder folder;
+  const std::string home = folder / "home";
 };
 
 TEST_F(FoldersTest, DefaultsUnderTheHomeFolder)
@@ -189,33 +161,33 @@ TEST_F(FoldersTest, DefaultsUnderTheHomeFolder)
               juce::Array<juce::var>{entry(home + "/Pictures", "Pictures")},
               juce::Array<juce::var>{entry(home + "/Music", "Music")},
               juce::Array<juce::var>{entry(home + "/Videos", "Videos")});
-  EXPECT_EQ(json(expected), json(callCommand("fs_folders").result));
+  EXPECT_EQ(json(expected), json(foldersOf()));
 }
 
 TEST_F(FoldersTest, UserDirectoriesAndBaseDirectoriesAsConfigured)
 {
-  const std::string music = folder.path() + "/Music Library";
-  std::ofstream(home + "/config/user-dirs.dirs") << "# written by the test\n"
-                                                  << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
-                                                  << "XDG_MUSIC_DIR=\"" << music << "/\"\n"
-                                                  << "XDG_VIDEOS_DIR=\"$HOME\"\n"
-                                                  << "XDG_PUBLICSHARE_DIR=\"$HOME/Öffentlich\"\n";
-  environment.set("XDG_DATA_HOME", folder.path() + "/data");
-  environment.set("XDG_DATA_DIRS", folder.path() + "/shared/:/usr/share");
-  environment.set("TMPDIR", folder.path() + "/tmp/");
+  const std::string music = folder / "Music Library";
+  testsupport::writeFile(home + "/config/user-dirs.dirs", "# written by the test\n"
+                                                           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                                                           "XDG_MUSIC_DIR=\"" + music + "/\"\n"
+                                                           "XDG_VIDEOS_DIR=\"$HOME\"\n"
+                                                           "XDG_PUBLICSHARE_DIR=\"$HOME/Öffentlich\"\n");
+  const testsupport::ProcessDriver::Environment environment = {
+      {"XDG_DATA_HOME", folder / "data"}, {"XDG_DATA_DIRS", folder / "shared/" + ":/usr/share"}, {"TMPDIR", folder / "tmp/"}};
 
-  const juce::var expected = folders(texts({folder.path() + "/data", folder.path() + "/shared"}),
-                                     home + "/Öffentlich", folder.path() + "/tmp",
+  const juce::var expected = folders(texts({folder / "data", folder / "shared"}),
+                                     home + "/Öffentlich", folder / "tmp",
                                      juce::Array<juce::var>{entry(home + "/Bilder", "Bilder")},
                                      juce::Array<juce::var>{entry(music, "Music Library")}, juce::Array<juce::var>());
-  EXPECT_EQ(json(expected), json(callCommand("fs_folders").result));
+  EXPECT_EQ(json(expected), json(foldersOf(environment)));
   // Arguments are ignored, in either request form.
-  EXPECT_EQ(json(expected), json(callCommand("fs_folders", queryArgs({{"x", "1"}})).result));
+  EXPECT_EQ(json(expected), json(foldersOf(environment, "?x=1")));
 }
 
 TEST(Interfaces, ListsLoopbackByItsName)
 {
-  const Reply reply = callCommand("ifaces");
+  AgentSession agent;
+  const Reply reply = agent.request("ifaces");
   ASSERT_TRUE(reply.ok);
   const std::vector<std::string> names = memberNames(reply.result);
   EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "lo"));
@@ -223,12 +195,13 @@ TEST(Interfaces, ListsLoopbackByItsName)
     EXPECT_EQ(name, reply.result[juce::Identifier(name)].toString().toStdString());
 }
 
-TEST(Processes, ListsThisProcessByIdInOrder)
+TEST(Processes, ListsTheTestAndTheAgentInOrder)
 {
-  const Reply reply = callCommand("procs");
+  AgentSession agent;
+  const Reply reply = agent.request("procs");
   ASSERT_TRUE(reply.ok);
-  const std::string self = std::to_string(getpid());
-  EXPECT_EQ("agent_tests", reply.result[juce::Identifier(self)].toString().toStdString());
+  EXPECT_EQ("agent_tests", reply.result[juce::Identifier(std::to_string(getpid()))].toString().toStdString());
+  EXPECT_EQ("BrevlanAgent", reply.result[juce::Identifier(std::to_string(agent.pid()))].toString().toStdString());
   long previous = 0;
   for (const std::string& key : memberNames(reply.result)) {
     ASSERT_TRUE(allDigits(key)) << key;
@@ -240,7 +213,8 @@ TEST(Processes, ListsThisProcessByIdInOrder)
 
 TEST(MachineId, IsAHardwareAddressOfThisMachine)
 {
-  const Reply reply = callCommand("sysuuid", queryArgs({{"ignored", "yes"}}));
+  AgentSession agent;
+  const Reply reply = agent.request(R"({"name":"sysuuid","args":{"ignored":true}})");
   ASSERT_TRUE(reply.ok);
   const std::string id = reply.result.isString() ? reply.result.toString().toStdString() : std::string();
   bool anyUsable = false;
