@@ -44,6 +44,17 @@ bool isHardwareAddressText(const std::string& text)
   return true;
 }
 
+// PRETTY_NAME of os-release, in the double quotes the distributions write it in.
+std::string distributionName()
+{
+  std::ifstream release("/etc/os-release");
+  for (std::string line; std::getline(release, line);) {
+    if (line.rfind("PRETTY_NAME=\"", 0) == 0 && line.back() == '"')
+      return line.substr(13, line.size() - 14);
+  }
+  return "(no PRETTY_NAME in /etc/os-release)";
+}
+
 std::string json(const juce::var& value)
 {
   return juce::JSON::toString(value, true).toStdString();
@@ -60,7 +71,7 @@ TEST(SystemInfo, MembersInOrderWithTheirKinds)
             memberNames(info));
   EXPECT_TRUE(info["uuid"].isString() || info["uuid"].isVoid());
   EXPECT_TRUE(info["osname"].isString());
-  EXPECT_FALSE(info["osname"].toString().isEmpty());
+  EXPECT_EQ(distributionName(), info["osname"].toString().toStdString());
   EXPECT_TRUE(info["ostype"].isInt());
   EXPECT_EQ(0, static_cast<int>(info["ostype"]));
   ASSERT_TRUE(info["osbits"].isInt());
