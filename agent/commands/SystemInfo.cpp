@@ -45,7 +45,7 @@ juce::String folderPath(FolderKind kind, bool shared)
   return {};
 }
 
-// Linux folders have no separate display name: the shell shows the folder's own name.
+// Folders here have no separate display name: file managers show the folder's own name.
 juce::String shellDisplayName(const juce::String& path)
 {
   return juce::File(path).getFileName();
