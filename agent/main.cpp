@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Log.h"
 #include "StdStreams.h"
+#include "commands/Charset.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,9 @@ int main(int argc, char* argv[])
     brevlan::setConsoleTitle("Brevlan Agent (x" + juce::String(brevlan::processBits()) + ")");
   brevlan::initLog(stderr, hasDebugSwitch(argc, argv));
 
+  brevlan::createCharsetDetector();
   brevlan::runCommandLoop();
+  brevlan::releaseCharsetDetector();
 
   brevlan::closeLog();
   return 0;

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtocolCase{"syntaxError", "{\"name\":help}\n",
                                  R"({"err":"Syntax error: \"help}\""})"
                                  "\n"},
-                    ProtocolCase{"queryWithoutPairs", "sysinfo?\n",
-                                 "{\"err\":\"Command not built yet: sysinfo\"}\n"},
+                    ProtocolCase{"queryWithoutPairs", "charset?\n",
+                                 "{\"err\":\"Missing 'fpath' argument\"}\n"},
                     ProtocolCase{"questionMarkFirst", "?x=1\n", notFound("?x=1")},
                     ProtocolCase{"caseMatters", "Help\n", notFound("Help")},
                     ProtocolCase{"trailingBlank", "help \n", notFound("help ")},

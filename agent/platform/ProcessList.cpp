@@ -1,0 +1,71 @@
+#include "ProcessList.h"
+
+#include "SystemFiles.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+namespace brevlan {
+namespace {
+
+std::string baseName(const std::string& path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isProcessId(const std::string& name)
+{
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
+std::string linkTarget(const std::string& path)
+{
+  char target[PATH_MAX];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target);
+  if (length <= 0)
+    return {};
+  std::string text(target, static_cast<size_t>(length));
+  const std::string deletedMark = " (deleted)";
+  if (text.size() > deletedMark.size() &&
+      text.compare(text.size() - deletedMark.size(), deletedMark.size(), deletedMark) == 0)
+    text.resize(text.size() - deletedMark.size());
+  return text;
+}
+
+// The executable link when it may be read (our own user's processes), else the first word of the
+// command line, else the kernel's short name (kernel threads have neither).
+std::string exeNameOf(const std::string& folder)
+{
+  std::string name = baseName(linkTarget(folder + "/exe"));
+  if (!name.empty())
+    return name;
+  const std::string commandLine = readSmallFile(folder + "/cmdline");
+  name = baseName(commandLine.substr(0, commandLine.find('\0')));
+  if (!name.empty())
+    return name;
+  return readFirstLine(folder + "/comm");
+}
+
+}  // namespace
+
+std::vector<RunningProcess> runningProcesses()
+{
+  std::vector<RunningProcess> processes;
+  for (const std::string& name : folderEntryNames("/proc")) {
+    if (!isProcessId(name))
+      continue;
+    processes.push_back({std::strtol(name.c_str(), nullptr, 10), exeNameOf("/proc/" + name)});
+  }
+  std::sort(processes.begin(), processes.end(),
+            [](const RunningProcess& a, const RunningProcess& b) { return a.id < b.id; });
+  return processes;
+}
+
+}  // namespace brevlan

@@ -1,0 +1,40 @@
+#pragma once
+// One running BrevlanAgent for a test, asked one request at a time over its pipes.
+
+#include "ProcessDriver.h"
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+namespace systest {
+
+struct Reply {
+  bool ok;
+  // The reply's "err" text when it failed.
+  std::string error;
+  // The reply's "res" value when it succeeded (null reads as a void var).
+  juce::var result;
+};
+
+class AgentSession {
+public:
+  // Starts the agent with the test's environment changed by `environment` and waits for "ready".
+  explicit AgentSession(const testsupport::ProcessDriver::Environment& environment = {});
+
+  // Sends one request line as it stands and reads the reply.
+  Reply request(const std::string& line);
+
+  // Sends a JSON-form request with these arguments.
+  Reply request(const std::string& name, const juce::var& args);
+
+  pid_t pid() const { return agent_.pid(); }
+
+private:
+  testsupport::ProcessDriver agent_;
+};
+
+// An arguments object with one text member.
+juce::var textArgs(const char* name, const std::string& value);
+
+}  // namespace systest
