@@ -1,0 +1,33 @@
+#include "Thumbnails.h"
+
+#include "JpegWriter.h"
+#include "platform/GdiCanvas.h"
+#include "platform/ImageFile.h"
+#include "platform/ShellIcon.h"
+
+namespace brevlan {
+
+juce::Result iconThumbnail(const ScaleRequest& request)
+{
+  const juce::StringArray names = shell::fileIconNames(request.spath);
+  if (names.isEmpty())
+    return juce::Result::fail("Error SHGetFileInfo(SHGFI_SYSICONINDEX)");
+  const juce::String iconFile = shell::largestIconFile(names);
+  if (iconFile.isEmpty())
+    return juce::Result::fail("Error SHGetImageList()");
+  GdiCanvas canvas(request.width, request.height);
+  if (!canvas.ok)
+    return juce::Result::fail(canvas.error);
+  canvas.fill(request.bcolor);
+  const OwnedBitmap icon(loadImage(FIF_PNG, iconFile, 0));
+  if (!canvas.drawStretched(icon.get()))
+    return juce::Result::fail("Error ImageList->Draw()");
+  FIBITMAP* const copy = canvas.fib();
+  if (copy == nullptr)
+    return juce::Result::fail("Error gx.fib()");
+  if (!saveImageJPEG(copy, request.tpath))
+    return juce::Result::fail("Error saveImageJPEG()");
+  return juce::Result::ok();
+}
+
+}  // namespace brevlan

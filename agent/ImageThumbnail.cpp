@@ -1,0 +1,76 @@
+#include "Thumbnails.h"
+
+#include "JpegWriter.h"
+#include "MediaInfo.h"
+#include "platform/ImageFile.h"
+
+#include <algorithm>
+
+namespace brevlan {
+namespace {
+
+// How to turn a picture stored with an EXIF orientation upright: a counter-clockwise turn in
+// degrees, then a horizontal mirror.
+struct OrientationStep {
+  double angle;
+  bool mirror;
+};
+
+// Entries for the orientations 1 to 8.
+constexpr OrientationStep orientationTable[8] = {
+    {0, false}, {0, true}, {180, false}, {180, true}, {270, true}, {270, false}, {90, true}, {90, false},
+};
+
+// JPEG decoding can stop at a reduced scale no smaller than a size hint, which FreeImage takes
+// from the upper 16 bits of the load flags. The hint is kept within those bits as a positive number.
+int loadFlags(FREE_IMAGE_FORMAT format, int size)
+{
+  if (format == FIF_RAW)
+    return RAW_PREVIEW;
+  if (format != FIF_JPEG)
+    return 0;
+  const int hint = std::clamp(size, 0, 0x7FFF);
+  return (hint << 16) | JPEG_EXIFROTATE;
+}
+
+// Orientations outside 2 to 8 leave the picture as it is.
+OwnedBitmap turnUpright(OwnedBitmap picture, int orn)
+{
+  if (orn < 2 || orn > 8)
+    return picture;
+  const OrientationStep& step = orientationTable[orn - 1];
+  if (step.angle != 0) {
+    // A failed turn is no error: the picture stays as it was.
+    FIBITMAP* const turned = FreeImage_Rotate(picture.get(), step.angle, nullptr);
+    if (turned != nullptr)
+      picture.reset(turned);
+  }
+  if (step.mirror)
+    FreeImage_FlipHorizontal(picture.get());
+  return picture;
+}
+
+}  // namespace
+
+juce::Result imageThumbnail(const ScaleRequest& request)
+{
+  const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(request.spath));
+  if (format == FIF_UNKNOWN)
+    return juce::Result::fail("Unrecognized image format");
+  const int size = std::max(request.width, request.height);
+  OwnedBitmap loaded(loadImage(format, request.spath, loadFlags(format, size)));
+  if (loaded == nullptr)
+    return juce::Result::fail("Unable to load image");
+  OwnedBitmap thumbnail(FreeImage_MakeThumbnail(loaded.get(), size, TRUE));
+  loaded.reset();
+  if (thumbnail == nullptr)
+    return juce::Result::fail("FreeImage_MakeThumbnail() error");
+  // The JPEG loader has already turned the picture by its own EXIF data.
+  if (format != FIF_JPEG)
+    thumbnail = turnUpright(std::move(thumbnail), request.orn);
+  if (!saveImageJPEG(thumbnail.release(), request.tpath))
+    return juce::Result::fail("FreeImage_SaveU() error");
+  return juce::Result::ok();
+}
+
+}  // namespace brevlan

@@ -1,0 +1,42 @@
+// The media information commands: `minfo` (file and media facts of one path) and `formats`.
+
+#include "CommandTable.h"
+#include "JsonKeys.h"
+#include "MediaInfo.h"
+
+namespace brevlan {
+
+juce::Result minfo(const juce::var& args, juce::var& result)
+{
+  const juce::var& pathArgument = args[JsonKeys::fpath()];
+  if (!pathArgument.isString())
+    return juce::Result::fail("Invalid 'fpath' argument");
+  const juce::var indexArgument = args.getProperty(JsonKeys::index(), 0);
+  if (!indexArgument.isInt())
+    return juce::Result::fail("Invalid 'index' argument");
+  const int index = indexArgument;
+
+  juce::DynamicObject& info = *result.getDynamicObject();
+  juce::String path = pathArgument.toString();
+  juce::String extension;
+  int entryType = 0;
+  if (!fileInfo(info, path, extension, entryType) || extension.isEmpty() || entryType == 2)
+    return juce::Result::ok();
+  // The media members are simply absent when the content cannot be read.
+  if (extension == "pdf")
+    pdfInfo(info, path, index);
+  else if (imageExtensions().contains(extension))
+    imageInfo(info, path, index);
+  return juce::Result::ok();
+}
+
+juce::Result formats(const juce::var&, juce::var& result)
+{
+  result.getDynamicObject()->setProperty(JsonKeys::image(), supportedFormats());
+  return juce::Result::ok();
+}
+
+}  // namespace brevlan
+
+BREVLAN_REGISTER_COMMAND(formats, "Supported media formats")
+BREVLAN_REGISTER_COMMAND(minfo, "Media information")

@@ -1,0 +1,81 @@
+// The thumbnail command `scale`: a JPEG thumbnail of an image, a PDF page or a file's icon.
+
+#include "CommandTable.h"
+#include "JsonKeys.h"
+#include "MediaInfo.h"
+#include "Thumbnails.h"
+
+namespace brevlan {
+namespace {
+
+// The arguments, in the order they are checked: the texts first, then the integers. Every one is
+// required, whichever maker the request chooses.
+struct TextArgument {
+  const juce::Identifier& (*key)();
+  juce::String ScaleRequest::*field;
+};
+
+struct IntegerArgument {
+  const juce::Identifier& (*key)();
+  int ScaleRequest::*field;
+};
+
+constexpr TextArgument textArguments[] = {
+    {&JsonKeys::spath, &ScaleRequest::spath}, {&JsonKeys::tpath, &ScaleRequest::tpath},
+};
+
+constexpr IntegerArgument integerArguments[] = {
+    {&JsonKeys::index, &ScaleRequest::index}, {&JsonKeys::width, &ScaleRequest::width},
+    {&JsonKeys::height, &ScaleRequest::height}, {&JsonKeys::bcolor, &ScaleRequest::bcolor},
+    {&JsonKeys::orn, &ScaleRequest::orn}, {&JsonKeys::mtype, &ScaleRequest::mtype},
+    {&JsonKeys::ftype, &ScaleRequest::ftype},
+};
+
+juce::Result invalid(const juce::Identifier& key)
+{
+  return juce::Result::fail("Invalid '" + key.toString() + "' argument");
+}
+
+juce::Result readRequest(const juce::var& args, ScaleRequest& request)
+{
+  for (const TextArgument& argument : textArguments) {
+    const juce::var& value = args[argument.key()];
+    if (!value.isString())
+      return invalid(argument.key());
+    request.*argument.field = value.toString();
+  }
+  for (const IntegerArgument& argument : integerArguments) {
+    const juce::var& value = args[argument.key()];
+    if (!value.isInt())
+      return invalid(argument.key());
+    request.*argument.field = static_cast<int>(value);
+  }
+  return juce::Result::ok();
+}
+
+juce::Result makeThumbnail(const ScaleRequest& request)
+{
+  if (request.mtype == 1)
+    return imageThumbnail(request);
+  if (request.mtype == 8)
+    return pdfThumbnail(request);
+  return iconThumbnail(request);
+}
+
+}  // namespace
+
+juce::Result scale(const juce::var& args, juce::var& result)
+{
+  ScaleRequest request;
+  juce::Result outcome = readRequest(args, request);
+  if (outcome.wasOk())
+    outcome = makeThumbnail(request);
+  if (outcome.failed())
+    return outcome;
+  result = fileSize(request.tpath);
+  return juce::Result::ok();
+}
+
+}  // namespace brevlan
+
+BREVLAN_REGISTER_COMMAND(scale, "Scale media file")

@@ -1,0 +1,43 @@
+#include "RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace brevlan {
+
+RegularFile::RegularFile(const juce::String& path)
+{
+  struct stat before {};
+  if (::stat(path.toRawUTF8(), &before) != 0 || !S_ISREG(before.st_mode))
+    return;
+  // Non-blocking, so that an entry replaced by a FIFO after the check still cannot stall us.
+  const int opened = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (opened < 0)
+    return;
+  struct stat after {};
+  if (::fstat(opened, &after) != 0 || !S_ISREG(after.st_mode)) {
+    ::close(opened);
+    return;
+  }
+  ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+  descriptor = opened;
+  bytes = after.st_size;
+}
+
+RegularFile::~RegularFile()
+{
+  if (buffered != nullptr)
+    std::fclose(buffered);
+  else if (descriptor >= 0)
+    ::close(descriptor);
+}
+
+std::FILE* RegularFile::stream()
+{
+  if (buffered == nullptr && descriptor >= 0)
+    buffered = ::fdopen(descriptor, "rb");
+  return buffered;
+}
+
+}  // namespace brevlan
