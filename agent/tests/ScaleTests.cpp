@@ -1,0 +1,496 @@
+// `scale`: thumbnails of pictures, PDF pages and file icons, the files it writes, and its
+// argument checks.
+
+#include "AgentCall.h"
+#include "MediaFixtures.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+using namespace mediatest;
+
+namespace {
+
+struct ScaleArgs {
+  juce::String spath;
+  juce::String tpath;
+  int index = 0;
+  int width = 64;
+  int height = 64;
+  int bcolor = -1;
+  int orn = 0;
+  int mtype = 1;
+  int ftype = 1;
+
+  juce::var toVar() const
+  {
+    juce::DynamicObject::Ptr args = new juce::DynamicObject();
+    args->setProperty("spath", spath);
+    args->setProperty("tpath", tpath);
+    args->setProperty("index", index);
+    args->setProperty("width", width);
+    args->setProperty("height", height);
+    args->setProperty("bcolor", bcolor);
+    args->setProperty("orn", orn);
+    args->setProperty("mtype", mtype);
+    args->setProperty("ftype", ftype);
+    return juce::var(args.get());
+  }
+};
+
+Reply scale(const ScaleArgs& args)
+{
+  return callCommand("scale", args.toVar());
+}
+
+// Checks what every successful request promises: the reply is the size of the file written, and
+// the file is a 24-bit baseline JPEG. Gives the file's width and height.
+JpegFacts expectThumbnail(const Reply& reply, const juce::String& target)
+{
+  EXPECT_TRUE(reply.outcome.wasOk()) << reply.outcome.getErrorMessage();
+  EXPECT_TRUE(reply.result.isInt64());
+  EXPECT_EQ(static_cast<juce::int64>(reply.result), juce::File(target).getSize());
+  EXPECT_GT(juce::File(target).getSize(), 0);
+  const JpegFacts facts = inspectJpeg(target);
+  EXPECT_TRUE(facts.baseline);
+  EXPECT_EQ(facts.components, 3);
+  return facts;
+}
+
+// The colours near the four corners of a thumbnail, top-left, top-right, bottom-left, bottom-right.
+void expectCorners(const juce::String& target, const std::array<Quadrant, 4>& corners)
+{
+  const Bitmap picture = loadJpeg(target);
+  ASSERT_NE(picture, nullptr);
+  const int right = static_cast<int>(FreeImage_GetWidth(picture.get())) - 3;
+  const int bottom = static_cast<int>(FreeImage_GetHeight(picture.get())) - 3;
+  const int points[4][2] = {{2, 2}, {right, 2}, {2, bottom}, {right, bottom}};
+  for (int corner = 0; corner < 4; ++corner) {
+    const int colour = pixelAt(picture.get(), points[corner][0], points[corner][1]);
+    EXPECT_TRUE(closeColour(colour, quadrantColour(corners[corner])))
+        << "corner " << corner << " is " << std::hex << colour << ", expected " << quadrantColour(corners[corner]);
+  }
+}
+
+// Checks the colour near one point of a picture, y counted from the top.
+void expectColourAt(FIBITMAP* picture, int x, int y, int expected, int tolerance = 8)
+{
+  const int actual = pixelAt(picture, x, y);
+  EXPECT_TRUE(closeColour(actual, expected, tolerance))
+      << "at " << x << "," << y << ": " << std::hex << actual << " instead of " << expected;
+}
+
+class ScaleTest : public ::testing::Test {
+protected:
+  TempFolder temp;
+  juce::String target = temp.path("thumb.jpg");
+};
+
+}  // namespace
+
+TEST_F(ScaleTest, ImageIsScaledToTheLargerRequestedSideKeepingItsAspect)
+{
+  writeImage(quadrantPicture(200, 100).get(), FIF_PNG, temp.path("wide.png"));
+  ScaleArgs args{temp.path("wide.png"), target};
+  args.width = 50;
+  args.height = 80;
+  const JpegFacts facts = expectThumbnail(scale(args), target);
+  EXPECT_EQ(facts.width, 80);
+  EXPECT_EQ(facts.height, 40);
+  expectCorners(target, displayedCorners(1));
+}
+
+TEST_F(ScaleTest, ImageIsNeverEnlarged)
+{
+  writeImage(quadrantPicture(100, 50).get(), FIF_PNG, temp.path("small.png"));
+  ScaleArgs args{temp.path("small.png"), target};
+  args.width = args.height = 300;
+  const JpegFacts facts = expectThumbnail(scale(args), target);
+  EXPECT_EQ(facts.width, 100);
+  EXPECT_EQ(facts.height, 50);
+}
+
+TEST_F(ScaleTest, JpegSizeHintBeyond16BitsStillDecodes)
+{
+  writeJpeg(quadrantPicture(60, 30).get(), temp.path("photo.jpg"), 0);
+  ScaleArgs args{temp.path("photo.jpg"), target};
+  args.width = 70000;
+  args.height = 2147483647;
+  const JpegFacts facts = expectThumbnail(scale(args), target);
+  EXPECT_EQ(facts.width, 60);
+  EXPECT_EQ(facts.height, 30);
+}
+
+TEST_F(ScaleTest, LargeJpegIsDecodedDownToTheRequestedSize)
+{
+  writeJpeg(quadrantPicture(1600, 1200).get(), temp.path("large.jpg"), 0);
+  ScaleArgs args{temp.path("large.jpg"), target};
+  args.width = args.height = 160;
+  const JpegFacts facts = expectThumbnail(scale(args), target);
+  EXPECT_EQ(facts.width, 160);
+  EXPECT_EQ(facts.height, 120);
+  expectCorners(target, displayedCorners(1));
+}
+
+TEST_F(ScaleTest, PaletteAndAlphaSourcesBecome24BitJpegs)
+{
+  const Bitmap palette(FreeImage_ColorQuantize(quadrantPicture(32, 32).get(), FIQ_WUQUANT));
+  writeImage(palette.get(), FIF_PNG, temp.path("palette.png"));
+  const Bitmap alpha(FreeImage_ConvertTo32Bits(quadrantPicture(32, 32).get()));
+  writeImage(alpha.get(), FIF_PNG, temp.path("alpha.png"));
+  for (const char* source : {"palette.png", "alpha.png"}) {
+    expectThumbnail(scale({temp.path(source), target}), target);
+    expectCorners(target, displayedCorners(1));
+  }
+}
+
+class JpegOrientationTest : public ::testing::TestWithParam<int> {
+protected:
+  TempFolder temp;
+};
+
+TEST_P(JpegOrientationTest, JpegIsTurnedByItsOwnExifDataOnly)
+{
+  const int orientation = GetParam();
+  writeJpeg(quadrantPicture(64, 32).get(), temp.path("turned.jpg"), static_cast<juce::uint16>(orientation));
+  ScaleArgs args{temp.path("turned.jpg"), temp.path("thumb.jpg")};
+  args.orn = 3;  // the request's orientation is not applied to a JPEG
+  const JpegFacts facts = expectThumbnail(scale(args), args.tpath);
+  const bool turned = orientation >= 5;
+  EXPECT_EQ(facts.width, turned ? 32 : 64);
+  EXPECT_EQ(facts.height, turned ? 64 : 32);
+  expectCorners(args.tpath, displayedCorners(orientation));
+}
+
+INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientationTest, ::testing::Range(1, 9));
+
+// A source that is not a JPEG, and the orientation the request gives for it.
+struct TurnCase {
+  FREE_IMAGE_FORMAT format;
+  int orn;
+};
+
+class RequestedOrientationTest : public ::testing::TestWithParam<TurnCase> {
+protected:
+  TempFolder temp;
+};
+
+TEST_P(RequestedOrientationTest, PictureIsTurnedByTheRequestedOrientation)
+{
+  const TurnCase& row = GetParam();
+  const juce::String source = temp.path(row.format == FIF_TIFF ? "turned.tif" : "turned.png");
+  if (row.format == FIF_TIFF)
+    writeTiff(quadrantPicture(64, 32).get(), source, 1);
+  else
+    writeImage(quadrantPicture(64, 32).get(), row.format, source);
+  ScaleArgs args{source, temp.path("thumb.jpg")};
+  args.orn = row.orn;
+  const JpegFacts facts = expectThumbnail(scale(args), args.tpath);
+  const bool turned = row.orn >= 5 && row.orn <= 8;
+  EXPECT_EQ(facts.width, turned ? 32 : 64);
+  EXPECT_EQ(facts.height, turned ? 64 : 32);
+  expectCorners(args.tpath, displayedCorners(row.orn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, RequestedOrientationTest,
+                         ::testing::Values(TurnCase{FIF_PNG, -1}, TurnCase{FIF_PNG, 0}, TurnCase{FIF_PNG, 1},
+                                           TurnCase{FIF_PNG, 2}, TurnCase{FIF_PNG, 3}, TurnCase{FIF_PNG, 4},
+                                           TurnCase{FIF_PNG, 5}, TurnCase{FIF_PNG, 6}, TurnCase{FIF_PNG, 7},
+                                           TurnCase{FIF_PNG, 8}, TurnCase{FIF_PNG, 9}, TurnCase{FIF_TIFF, 6},
+                                           TurnCase{FIF_TIFF, 8}, TurnCase{FIF_BMP, 3}));
+
+TEST_F(ScaleTest, PdfPageIsFittedOnTheExactCanvasOnWhite)
+{
+  writeText(temp.path("doc.pdf"), threePagePdf());
+  ScaleArgs args{temp.path("doc.pdf"), target};
+  args.mtype = 8;
+  args.width = 200;
+  args.height = 200;
+  args.bcolor = 0x0000FF;  // not used for PDF pages
+  for (const int page : {0, 1, 2}) {
+    args.index = page;
+    const JpegFacts facts = expectThumbnail(scale(args), target);
+    EXPECT_EQ(facts.width, 200);
+    EXPECT_EQ(facts.height, 200);
+    const Bitmap picture = loadJpeg(target);
+    ASSERT_NE(picture, nullptr);
+    SCOPED_TRACE(page);
+    // Letter pages, 612 x 792 points; the second one lies on its side. The page is fitted to
+    // the canvas and centred: 154 x 200 pixels, or 200 x 154 for the landscape page.
+    const bool landscape = page == 1;
+    const int left = landscape ? 0 : 23, top = landscape ? 23 : 0;
+    const int right = landscape ? 199 : 176, bottom = landscape ? 176 : 199;
+    for (const auto& corner : {std::make_pair(1, 1), std::make_pair(198, 1), std::make_pair(198, 198)})
+      expectColourAt(picture.get(), corner.first, corner.second, 0xFFFFFF, 16);
+    // The red 100-point square sits in the page's bottom-left corner, on white paper.
+    expectColourAt(picture.get(), left + 4, bottom - 4, 0xFF0000, 48);
+    expectColourAt(picture.get(), left + 20, bottom - 20, 0xFF0000, 48);
+    expectColourAt(picture.get(), left + 30, bottom - 30, 0xFFFFFF, 16);
+    expectColourAt(picture.get(), (left + right) / 2, (top + bottom) / 2, 0xFFFFFF, 16);
+    // Beyond the page the canvas is white too.
+    const int outsideX = landscape ? 4 : left - 8, outsideY = landscape ? bottom + 8 : bottom - 4;
+    expectColourAt(picture.get(), outsideX, outsideY, 0xFFFFFF, 16);
+  }
+}
+
+// A request that fails, and the error it gets.
+struct FailureCase {
+  const char* label;
+  void (*adjust)(const TempFolder&, ScaleArgs&);
+  const char* error;
+};
+
+const FailureCase failureCases[] = {
+    {"PageBeyondTheLast", [](const TempFolder&, ScaleArgs& a) { a.index = 3; }, "RenderPDFPageToDC() error"},
+    {"NegativePage", [](const TempFolder&, ScaleArgs& a) { a.index = -1; }, "RenderPDFPageToDC() error"},
+    {"ZeroWidthCanvas", [](const TempFolder&, ScaleArgs& a) { a.width = 0; }, "CreateCompatibleBitmap() error"},
+    {"NegativeHeightCanvas", [](const TempFolder&, ScaleArgs& a) { a.height = -5; }, "CreateCompatibleBitmap() error"},
+    {"HugeCanvas",
+     [](const TempFolder&, ScaleArgs& a) {
+       a.width = 100000;
+       a.height = 100000;
+     },
+     "CreateCompatibleBitmap() error"},
+    {"MissingPdf", [](const TempFolder& t, ScaleArgs& a) { a.spath = t.path("none.pdf"); }, "Unable to mmap PDF file"},
+    {"EmptyPdf",
+     [](const TempFolder& t, ScaleArgs& a) {
+       writeText(t.path("empty.pdf"), "");
+       a.spath = t.path("empty.pdf");
+     },
+     "Unable to mmap PDF file"},
+    {"FifoAsPdf",
+     [](const TempFolder& t, ScaleArgs& a) {
+       ASSERT_EQ(::mkfifo(t.path("pipe.pdf").toRawUTF8(), 0600), 0);
+       a.spath = t.path("pipe.pdf");
+     },
+     "Unable to mmap PDF file"},
+    {"NotAPdf",
+     [](const TempFolder& t, ScaleArgs& a) {
+       writeText(t.path("fake.pdf"), "plain text");
+       a.spath = t.path("fake.pdf");
+     },
+     "RenderPDFPageToDC() error"},
+    {"PdfBeyondTheRendererLimit",
+     [](const TempFolder&, ScaleArgs& a) {
+       ASSERT_EQ(::truncate(a.spath.toRawUTF8(), (juce::int64(1) << 32) + static_cast<juce::int64>(threePagePdf().size())), 0);
+     },
+     "RenderPDFPageToDC() error"},
+    {"ImageNotRecognised",
+     [](const TempFolder& t, ScaleArgs& a) {
+       writeText(t.path("notes.zzz"), "plain text");
+       a.spath = t.path("notes.zzz");
+       a.mtype = 1;
+     },
+     "Unrecognized image format"},
+    {"BrokenImage",
+     [](const TempFolder& t, ScaleArgs& a) {
+       writeText(t.path("broken.jpg"), "plain text");
+       a.spath = t.path("broken.jpg");
+       a.mtype = 1;
+     },
+     "Unable to load image"},
+    {"FifoAsImage",
+     [](const TempFolder& t, ScaleArgs& a) {
+       ASSERT_EQ(::mkfifo(t.path("pipe.jpg").toRawUTF8(), 0600), 0);
+       a.spath = t.path("pipe.jpg");
+       a.mtype = 1;
+     },
+     "Unable to load image"},
+    {"ImageOfZeroSize",
+     [](const TempFolder& t, ScaleArgs& a) {
+       writeImage(quadrantPicture(8, 8).get(), FIF_PNG, t.path("tiny.png"));
+       a.spath = t.path("tiny.png");
+       a.mtype = 1;
+       a.width = a.height = 0;
+     },
+     "FreeImage_MakeThumbnail() error"},
+    {"ImageIntoMissingFolder",
+     [](const TempFolder& t, ScaleArgs& a) {
+       writeImage(quadrantPicture(8, 8).get(), FIF_PNG, t.path("tiny.png"));
+       a.spath = t.path("tiny.png");
+       a.mtype = 1;
+       a.tpath = t.path("no/such/folder.jpg");
+     },
+     "FreeImage_SaveU() error"},
+    {"PageIntoAFolder",
+     [](const TempFolder& t, ScaleArgs& a) {
+       ASSERT_TRUE(juce::File(t.path("occupied")).createDirectory());
+       a.tpath = t.path("occupied");
+     },
+     "saveBitmapJPEG() error"},
+    {"IconOfMissingFile",
+     [](const TempFolder& t, ScaleArgs& a) {
+       a.spath = t.path("none.txt");
+       a.mtype = 0;
+     },
+     "Error SHGetFileInfo(SHGFI_SYSICONINDEX)"},
+    {"IconOnZeroCanvas",
+     [](const TempFolder&, ScaleArgs& a) {
+       a.mtype = 2;
+       a.width = 0;
+     },
+     "CreateCompatibleBitmap() error"},
+    {"IconIntoMissingFolder",
+     [](const TempFolder& t, ScaleArgs& a) {
+       a.mtype = 0;
+       a.tpath = t.path("no/such/folder.jpg");
+     },
+     "Error saveImageJPEG()"},
+};
+
+class ScaleFailureTest : public ::testing::TestWithParam<FailureCase> {
+protected:
+  TempFolder temp;
+};
+
+TEST_P(ScaleFailureTest, FailsWithItsTextAndLeavesNoFile)
+{
+  writeText(temp.path("doc.pdf"), threePagePdf());
+  ScaleArgs args{temp.path("doc.pdf"), temp.path("thumb.jpg")};
+  args.mtype = 8;
+  GetParam().adjust(temp, args);
+  const Reply reply = scale(args);
+  EXPECT_EQ(reply.outcome.getErrorMessage(), GetParam().error);
+  EXPECT_FALSE(juce::File(temp.path("thumb.jpg")).exists());
+  // Nothing half-written is left beside the target either.
+  EXPECT_EQ(temp.folder().getNumberOfChildFiles(juce::File::findFiles, ".*.tmp"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, ScaleFailureTest, ::testing::ValuesIn(failureCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ScaleTest, FailureLeavesAnExistingTargetAsItWas)
+{
+  writeText(target, "earlier thumbnail");
+  writeText(temp.path("broken.jpg"), "not a picture");
+  const Reply reply = scale({temp.path("broken.jpg"), target});
+  EXPECT_EQ(reply.outcome.getErrorMessage(), "Unable to load image");
+  EXPECT_EQ(juce::File(target).loadFileAsString(), "earlier thumbnail");
+}
+
+TEST_F(ScaleTest, SuccessReplacesAnExistingTarget)
+{
+  writeText(target, "earlier thumbnail");
+  writeImage(quadrantPicture(16, 16).get(), FIF_PNG, temp.path("pic.png"));
+  expectThumbnail(scale({temp.path("pic.png"), target}), target);
+  EXPECT_EQ(temp.folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 2);
+}
+
+TEST_F(ScaleTest, FullDiskIsAFailureAndLeavesNoPartialFile)
+{
+  // A file size limit stands in for a full disk: writes beyond it fail as they would on one.
+  writeJpeg(quadrantPicture(400, 400).get(), temp.path("photo.jpg"), 0);
+  ScaleArgs args{temp.path("photo.jpg"), target};
+  args.width = args.height = 400;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit {1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const Reply reply = scale(args);
+    ::_exit(reply.outcome.getErrorMessage() == "FreeImage_SaveU() error" ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(juce::File(target).exists());
+  EXPECT_EQ(temp.folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+}
+
+TEST_F(ScaleTest, IconIsStretchedOverTheBackgroundColour)
+{
+  writeText(temp.path("notes.txt"), "some text\n");
+  ScaleArgs args{temp.path("notes.txt"), target};
+  args.mtype = 0;
+  args.width = 96;
+  args.height = 64;
+  args.bcolor = 0x20C040;
+  const JpegFacts facts = expectThumbnail(scale(args), target);
+  EXPECT_EQ(facts.width, 96);
+  EXPECT_EQ(facts.height, 64);
+  const Bitmap filled = loadJpeg(target);
+  // The icon's transparent margin shows the fill; its middle is the icon itself.
+  expectColourAt(filled.get(), 1, 1, 0x20C040, 16);
+  expectColourAt(filled.get(), 94, 62, 0x20C040, 16);
+  EXPECT_FALSE(closeColour(pixelAt(filled.get(), 48, 32), 0x20C040, 16));
+
+  args.bcolor = -1;
+  expectThumbnail(scale(args), target);
+  const Bitmap unfilled = loadJpeg(target);
+  expectColourAt(unfilled.get(), 1, 1, 0x000000, 16);
+}
+
+TEST_F(ScaleTest, IconIsChosenForAnyMediaTypeOtherThanImageAndPdf)
+{
+  writeImage(quadrantPicture(64, 64).get(), FIF_PNG, temp.path("pic.png"));
+  ASSERT_TRUE(juce::File(temp.path("folder")).createDirectory());
+  ASSERT_EQ(::mkfifo(temp.path("pipe").toRawUTF8(), 0600), 0);
+  for (const char* source : {"pic.png", "folder", "pipe"}) {
+    ScaleArgs args{temp.path(source), target};
+    args.mtype = 2;
+    args.bcolor = 0xFFFFFF;
+    expectThumbnail(scale(args), target);
+    const Bitmap icon = loadJpeg(target);
+    // A picture's icon is not the picture: its corner is the fill, not red.
+    SCOPED_TRACE(source);
+    expectColourAt(icon.get(), 1, 1, 0xFFFFFF, 16);
+  }
+}
+
+// Argument checks: which argument is broken, how, and the error.
+struct ArgumentCase {
+  const char* key;
+  juce::var value;  // void: the argument is left out
+  const char* error;
+};
+
+class ScaleArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ScaleArgumentTest, ChecksEveryArgumentWhateverTheMaker)
+{
+  const ArgumentCase& row = GetParam();
+  juce::var args = ScaleArgs{"/nonexistent.png", "/nonexistent/thumb.jpg"}.toVar();
+  if (row.value.isVoid())
+    args.getDynamicObject()->removeProperty(row.key);
+  else
+    args.getDynamicObject()->setProperty(row.key, row.value);
+  EXPECT_EQ(callCommand("scale", args).outcome.getErrorMessage(), row.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ScaleArgumentTest,
+    ::testing::Values(ArgumentCase{"spath", juce::var(), "Invalid 'spath' argument"},
+                      ArgumentCase{"spath", juce::var(3), "Invalid 'spath' argument"},
+                      ArgumentCase{"tpath", juce::var(), "Invalid 'tpath' argument"},
+                      ArgumentCase{"tpath", juce::var(true), "Invalid 'tpath' argument"},
+                      ArgumentCase{"index", juce::var(), "Invalid 'index' argument"},
+                      ArgumentCase{"index", juce::var("0"), "Invalid 'index' argument"},
+                      ArgumentCase{"width", juce::var(64.0), "Invalid 'width' argument"},
+                      ArgumentCase{"width", juce::var(juce::int64(1) << 40), "Invalid 'width' argument"},
+                      ArgumentCase{"height", juce::var(), "Invalid 'height' argument"},
+                      ArgumentCase{"bcolor", juce::var(), "Invalid 'bcolor' argument"},
+                      ArgumentCase{"orn", juce::var("1"), "Invalid 'orn' argument"},
+                      ArgumentCase{"mtype", juce::var(), "Invalid 'mtype' argument"},
+                      ArgumentCase{"ftype", juce::var(), "Invalid 'ftype' argument"},
+                      ArgumentCase{"ftype", juce::var(1), "Unable to load image"}));
+
+TEST(ScaleArguments, AreCheckedInTheirOrder)
+{
+  EXPECT_EQ(callCommand("scale", juce::var()).outcome.getErrorMessage(), "Invalid 'spath' argument");
+  EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"width\": \"x\", \"ftype\": 1}")).outcome.getErrorMessage(),
+            "Invalid 'tpath' argument");
+  EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"tpath\": \"b\", \"width\": \"x\"}")).outcome.getErrorMessage(),
+            "Invalid 'index' argument");
+  // A query-form request carries only texts, so it never gets past the first integer.
+  EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"tpath\": \"b\", \"index\": \"0\", \"width\": \"9\", "
+                                          "\"height\": \"9\", \"bcolor\": \"0\", \"orn\": \"0\", \"mtype\": \"1\", "
+                                          "\"ftype\": \"1\"}"))
+                .outcome.getErrorMessage(),
+            "Invalid 'index' argument");
+}
