@@ -2,6 +2,7 @@
 
 #include "JsonKeys.h"
 #include "platform/FileAttributes.h"
+#include "platform/SymbolicLink.h"
 
 namespace brevlan {
 namespace {
@@ -10,15 +11,12 @@ namespace {
 // target's path and extension take the place of the link's. Returns true when it was followed.
 bool followLink(juce::DynamicObject& info, juce::String& path, juce::String& extension)
 {
-  const juce::File named(path);
-  if (path.isEmpty() || !named.isSymbolicLink())
+  const juce::String target = linkTarget(path);
+  if (target.isEmpty() || target == juce::File(path).getFullPathName())
     return false;
-  const juce::File target = named.getLinkedTarget();
-  if (target.getFullPathName() == named.getFullPathName())
-    return false;
-  path = target.getFullPathName();
+  path = target;
   info.setProperty(JsonKeys::flink(), path);
-  extension = target.getFileExtension();
+  extension = juce::File(target).getFileExtension();
   return true;
 }
 
