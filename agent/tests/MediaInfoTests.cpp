@@ -61,6 +61,8 @@ TEST_F(MinfoTest, ImageFileHasFileAndImageMembersInOrder)
   EXPECT_EQ(static_cast<int>(member(reply, "index")), 0);
 }
 
+namespace {
+
 // One row per kind of entry: what it is, and the members reported for it, in order.
 struct EntryCase {
   const char* label;
@@ -107,6 +109,8 @@ class MinfoEntryTest : public ::testing::TestWithParam<EntryCase> {
 protected:
   TempFolder temp;
 };
+
+}  // namespace
 
 TEST_P(MinfoEntryTest, ReportsTheMembersOfTheEntry)
 {
@@ -211,6 +215,8 @@ TEST_F(MinfoTest, PaletteImageHasIndexedColours)
   EXPECT_TRUE(static_cast<bool>(member(reply, "idxclr")));
 }
 
+namespace {
+
 // Orientation as stored in the picture, and as reported.
 struct OrientationCase {
   juce::uint16 stored;
@@ -229,6 +235,8 @@ class MinfoJpegOrientationTest : public ::testing::TestWithParam<OrientationCase
 protected:
   TempFolder temp;
 };
+
+}  // namespace
 
 TEST_P(MinfoJpegOrientationTest, ReportsOrientationAndDisplaySize)
 {
@@ -267,6 +275,8 @@ TEST_F(MinfoTest, TiffOrientationIsReadAndPngOrientationIgnored)
   EXPECT_EQ(static_cast<int>(member(png, "width")), 40);
 }
 
+namespace {
+
 // Argument checks: the request, and the error it gets (empty: success).
 struct ArgumentCase {
   const char* args;
@@ -288,6 +298,8 @@ const ArgumentCase minfoArguments[] = {
 };
 
 class MinfoArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+}  // namespace
 
 TEST_P(MinfoArgumentTest, ChecksArgumentsInOrder)
 {

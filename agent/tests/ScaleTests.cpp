@@ -149,10 +149,14 @@ TEST_F(ScaleTest, PaletteAndAlphaSourcesBecome24BitJpegs)
   }
 }
 
+namespace {
+
 class JpegOrientationTest : public ::testing::TestWithParam<int> {
 protected:
   TempFolder temp;
 };
+
+}  // namespace
 
 TEST_P(JpegOrientationTest, JpegIsTurnedByItsOwnExifDataOnly)
 {
@@ -169,6 +173,8 @@ TEST_P(JpegOrientationTest, JpegIsTurnedByItsOwnExifDataOnly)
 
 INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientationTest, ::testing::Range(1, 9));
 
+namespace {
+
 // A source that is not a JPEG, and the orientation the request gives for it.
 struct TurnCase {
   FREE_IMAGE_FORMAT format;
@@ -179,6 +185,8 @@ class RequestedOrientationTest : public ::testing::TestWithParam<TurnCase> {
 protected:
   TempFolder temp;
 };
+
+}  // namespace
 
 TEST_P(RequestedOrientationTest, PictureIsTurnedByTheRequestedOrientation)
 {
@@ -237,6 +245,8 @@ TEST_F(ScaleTest, PdfPageIsFittedOnTheExactCanvasOnWhite)
     expectColourAt(picture.get(), outsideX, outsideY, 0xFFFFFF, 16);
   }
 }
+
+namespace {
 
 // A request that fails, and the error it gets.
 struct FailureCase {
@@ -348,6 +358,8 @@ protected:
   TempFolder temp;
 };
 
+}  // namespace
+
 TEST_P(ScaleFailureTest, FailsWithItsTextAndLeavesNoFile)
 {
   writeText(temp.path("doc.pdf"), threePagePdf());
@@ -443,6 +455,8 @@ TEST_F(ScaleTest, IconIsChosenForAnyMediaTypeOtherThanImageAndPdf)
   }
 }
 
+namespace {
+
 // Argument checks: which argument is broken, how, and the error.
 struct ArgumentCase {
   const char* key;
@@ -451,6 +465,8 @@ struct ArgumentCase {
 };
 
 class ScaleArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+}  // namespace
 
 TEST_P(ScaleArgumentTest, ChecksEveryArgumentWhateverTheMaker)
 {
