@@ -141,14 +141,25 @@ void writeImage(FIBITMAP* picture, FREE_IMAGE_FORMAT format, const juce::String&
 
 std::string threePagePdf()
 {
+  return pdfDocument({{612, 792, 0}, {792, 612, 0}, {612, 792, 0}});
+}
+
+std::string pdfDocument(const std::vector<PdfPage>& pages)
+{
   const std::string square = "1 0 0 rg 0 0 100 100 re f\n";
-  const char* const boxes[] = {"[0 0 612 792]", "[0 0 792 612]", "[0 0 612 792]"};
+  const std::string contents = std::to_string(pages.size() + 3) + " 0 R";
+  std::string kids;
+  for (size_t page = 0; page < pages.size(); ++page)
+    kids += std::to_string(page + 3) + " 0 R ";
   std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>",
   };
-  for (int page = 0; page < 3; ++page)
-    objects.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + boxes[page] + " /Contents 6 0 R >>");
+  for (const PdfPage& page : pages) {
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(page.width) + " " +
+                      std::to_string(page.height) + "] /Rotate " + std::to_string(page.rotate) + " /Contents " +
+                      contents + " >>");
+  }
   objects.push_back("<< /Length " + std::to_string(square.size()) + " >>\nstream\n" + square + "endstream");
 
   std::ostringstream pdf;

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mediatest {
 
@@ -55,8 +56,18 @@ void writeTiff(FIBITMAP* picture, const juce::String& path, juce::uint16 orienta
 // Writes the picture in one of FreeImage's formats with default options.
 void writeImage(FIBITMAP* picture, FREE_IMAGE_FORMAT format, const juce::String& path);
 
-// A three-page PDF: portrait letter, landscape letter, portrait letter. Each page has a red
-// 100 x 100 point square in its bottom-left corner on an otherwise empty page.
+// One page of a test PDF: its media box size in points and its own turn in degrees.
+struct PdfPage {
+  int width;
+  int height;
+  int rotate;
+};
+
+// A PDF of the pages, each with a red 100 x 100 point square in the bottom-left corner of its
+// media box on an otherwise empty page.
+std::string pdfDocument(const std::vector<PdfPage>& pages);
+
+// Three letter pages: portrait, landscape, portrait.
 std::string threePagePdf();
 
 void writeText(const juce::String& path, const std::string& content);

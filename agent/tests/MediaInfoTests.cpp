@@ -190,6 +190,15 @@ TEST_F(MinfoTest, PdfReportsPagesAndFirstPageWidth)
   EXPECT_EQ(static_cast<int>(member(reply, "index")), 2);
 }
 
+TEST_F(MinfoTest, PdfWidthIsTheFirstPageAsShown)
+{
+  const juce::String path = temp.path("turned.pdf");
+  writeText(path, pdfDocument({{612, 792, 90}, {612, 792, 0}}));
+  const Reply reply = minfoOf(path);
+  EXPECT_EQ(static_cast<int>(member(reply, "width")), 792);
+  EXPECT_EQ(static_cast<int>(member(reply, "count")), 2);
+}
+
 TEST_F(MinfoTest, PdfBeyondTheReaderLimitIsNotReadAsItsLow32Bits)
 {
   // A readable document followed by 4 GiB of nothing: cut to 32 bits, its length would be the

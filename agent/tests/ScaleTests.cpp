@@ -248,6 +248,22 @@ TEST_F(ScaleTest, PdfPageIsFittedOnTheExactCanvasOnWhite)
 
 namespace {
 
+TEST_F(ScaleTest, TurnedPdfPageIsDrawnAsShown)
+{
+  // A portrait page turned a quarter clockwise: its bottom-left corner comes to the top left.
+  writeText(temp.path("turned.pdf"), pdfDocument({{612, 792, 90}}));
+  ScaleArgs args{temp.path("turned.pdf"), target};
+  args.mtype = 8;
+  args.width = args.height = 200;
+  expectThumbnail(scale(args), target);
+  const Bitmap picture = loadJpeg(target);
+  ASSERT_NE(picture, nullptr);
+  expectColourAt(picture.get(), 4, 27, 0xFF0000, 48);
+  expectColourAt(picture.get(), 4, 19, 0xFFFFFF, 16);
+  expectColourAt(picture.get(), 4, 172, 0xFFFFFF, 16);
+  expectColourAt(picture.get(), 195, 172, 0xFFFFFF, 16);
+}
+
 // A request that fails, and the error it gets.
 struct FailureCase {
   const char* label;
