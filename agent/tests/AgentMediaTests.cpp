@@ -1,8 +1,8 @@
 // `minfo`, `formats` and `scale` through the real agent: replies, the log, and requests that
 // must never stall it.
 
-#include "AgentProcess.h"
 #include "MediaFixtures.h"
+#include "ProcessDriver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,35 @@
 using namespace mediatest;
 
 namespace {
+
+testsupport::Deadline soon()
+{
+  return testsupport::deadlineIn(std::chrono::seconds(30));
+}
+
+// The real agent, started and past its "ready" line.
+class AgentProcess {
+public:
+  AgentProcess() { EXPECT_EQ(agent.readLine(soon()), std::optional<std::string>("ready")); }
+
+  // Sends one request line; the reply line, empty when none came in time.
+  std::string request(const std::string& line)
+  {
+    agent.write(line + "\n");
+    return agent.readLine(soon()).value_or("");
+  }
+
+  // Ends the agent's input and gives everything it logged.
+  std::string finish()
+  {
+    agent.closeStdin();
+    EXPECT_EQ(agent.wait(soon()), std::optional<int>(0));
+    return agent.readAllErrors(soon());
+  }
+
+private:
+  testsupport::ProcessDriver agent {BREVLAN_AGENT_EXE, {}};
+};
 
 std::string jsonText(const juce::String& text)
 {
@@ -38,9 +67,9 @@ juce::var replyOf(const std::string& line)
 TEST(AgentMedia, CrazyOrientationIsLoggedAndReportedAsTurned)
 {
   TempFolder temp;
-  writeJpeg(quadrantPicture(40, 20).get(), temp.path("crazy.jpg"), 65408);
+  writeJpeg(quadrantPicture(40, 20).get(), inside(temp, "crazy.jpg"), 65408);
   AgentProcess agent;
-  const juce::var reply = replyOf(agent.request(minfoLine(temp.path("crazy.jpg"))));
+  const juce::var reply = replyOf(agent.request(minfoLine(inside(temp, "crazy.jpg"))));
   const juce::var result = reply.getProperty("res", juce::var());
   EXPECT_EQ(static_cast<int>(result.getProperty("orn", 0)), 8);
   EXPECT_EQ(static_cast<int>(result.getProperty("width", 0)), 20);
@@ -51,13 +80,13 @@ TEST(AgentMedia, CrazyOrientationIsLoggedAndReportedAsTurned)
 TEST(AgentMedia, ScaleAnswersWithTheSizeOfTheWrittenFile)
 {
   TempFolder temp;
-  writeImage(quadrantPicture(300, 200).get(), FIF_PNG, temp.path("pic.png"));
-  writeText(temp.path("doc.pdf"), threePagePdf());
+  writeImage(quadrantPicture(300, 200).get(), FIF_PNG, inside(temp, "pic.png"));
+  writeText(inside(temp, "doc.pdf"), threePagePdf());
   AgentProcess agent;
   for (const auto& [source, mtype] : {std::make_pair("pic.png", 1), std::make_pair("doc.pdf", 8),
                                       std::make_pair("doc.pdf", 0)}) {
-    const juce::String target = temp.path(juce::String(source) + "." + juce::String(mtype) + ".jpg");
-    const std::string line = agent.request(scaleLine(temp.path(source), target, mtype));
+    const juce::String target = inside(temp, juce::String(source) + "." + juce::String(mtype) + ".jpg");
+    const std::string line = agent.request(scaleLine(inside(temp, source), target, mtype));
     EXPECT_EQ(line, "{\"res\":" + std::to_string(juce::File(target).getSize()) + "}");
     EXPECT_TRUE(inspectJpeg(target).baseline);
   }
@@ -77,39 +106,39 @@ TEST(AgentMedia, FifoNeverStallsTheAgent)
 {
   TempFolder temp;
   for (const char* name : {"pipe.jpg", "pipe.pdf", "pipe.tif"})
-    ASSERT_EQ(::mkfifo(temp.path(name).toRawUTF8(), 0600), 0);
+    ASSERT_EQ(::mkfifo(inside(temp, name).toRawUTF8(), 0600), 0);
   AgentProcess agent;
   for (const char* name : {"pipe.jpg", "pipe.pdf", "pipe.tif"}) {
-    const juce::var info = replyOf(agent.request(minfoLine(temp.path(name)))).getProperty("res", juce::var());
+    const juce::var info = replyOf(agent.request(minfoLine(inside(temp, name)))).getProperty("res", juce::var());
     EXPECT_EQ(static_cast<int>(info.getProperty("ftype", -1)), 1) << name;
     EXPECT_EQ(static_cast<int>(info.getProperty("mtype", -1)), 0) << name;
   }
-  EXPECT_EQ(agent.request(scaleLine(temp.path("pipe.jpg"), temp.path("a.jpg"), 1)), "{\"err\":\"Unable to load image\"}");
-  EXPECT_EQ(agent.request(scaleLine(temp.path("pipe.pdf"), temp.path("b.jpg"), 8)), "{\"err\":\"Unable to mmap PDF file\"}");
-  const std::string icon = agent.request(scaleLine(temp.path("pipe.tif"), temp.path("c.jpg"), 0));
-  EXPECT_EQ(icon, "{\"res\":" + std::to_string(juce::File(temp.path("c.jpg")).getSize()) + "}");
+  EXPECT_EQ(agent.request(scaleLine(inside(temp, "pipe.jpg"), inside(temp, "a.jpg"), 1)), "{\"err\":\"Unable to load image\"}");
+  EXPECT_EQ(agent.request(scaleLine(inside(temp, "pipe.pdf"), inside(temp, "b.jpg"), 8)), "{\"err\":\"Unable to mmap PDF file\"}");
+  const std::string icon = agent.request(scaleLine(inside(temp, "pipe.tif"), inside(temp, "c.jpg"), 0));
+  EXPECT_EQ(icon, "{\"res\":" + std::to_string(juce::File(inside(temp, "c.jpg")).getSize()) + "}");
   EXPECT_EQ(agent.finish(), "");
 }
 
 TEST(AgentMedia, DamagedTiffAndPdfLeaveTheLogQuiet)
 {
   TempFolder temp;
-  writeTiff(quadrantPicture(40, 20).get(), temp.path("good.tif"), 6);
+  writeTiff(quadrantPicture(40, 20).get(), inside(temp, "good.tif"), 6);
   const juce::MemoryBlock tiff = [&] {
     juce::MemoryBlock bytes;
-    juce::File(temp.path("good.tif")).loadFileAsData(bytes);
+    juce::File(inside(temp, "good.tif")).loadFileAsData(bytes);
     return bytes;
   }();
   // A TIFF whose directory is cut off and a PDF whose cross-reference table is missing.
-  juce::File(temp.path("cut.tif")).replaceWithData(tiff.getData(), tiff.getSize() / 2);
-  juce::File(temp.path("cut.tif")).appendData("\xff\xff\xff\xff", 4);
+  juce::File(inside(temp, "cut.tif")).replaceWithData(tiff.getData(), tiff.getSize() / 2);
+  juce::File(inside(temp, "cut.tif")).appendData("\xff\xff\xff\xff", 4);
   const std::string pdf = threePagePdf();
-  writeText(temp.path("cut.pdf"), pdf.substr(0, pdf.find("xref")) + "trailer\n<< /Root 9 0 R >>\n%%EOF\n");
+  writeText(inside(temp, "cut.pdf"), pdf.substr(0, pdf.find("xref")) + "trailer\n<< /Root 9 0 R >>\n%%EOF\n");
   AgentProcess agent;
   for (const char* name : {"good.tif", "cut.tif", "cut.pdf"})
-    EXPECT_NE(agent.request(minfoLine(temp.path(name))), "") << name;
-  agent.request(scaleLine(temp.path("cut.tif"), temp.path("a.jpg"), 1));
-  agent.request(scaleLine(temp.path("cut.pdf"), temp.path("b.jpg"), 8));
+    EXPECT_NE(agent.request(minfoLine(inside(temp, name))), "") << name;
+  agent.request(scaleLine(inside(temp, "cut.tif"), inside(temp, "a.jpg"), 1));
+  agent.request(scaleLine(inside(temp, "cut.pdf"), inside(temp, "b.jpg"), 8));
   EXPECT_EQ(agent.finish(), "");
 }
 

@@ -40,22 +40,14 @@ std::vector<unsigned char> exifSegment(juce::uint16 orientation)
 
 }  // namespace
 
-TempFolder::TempFolder()
+juce::String inside(const TempFolder& folder, const juce::String& name)
 {
-  char pattern[] = "/tmp/brevlan-media-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  EXPECT_NE(made, nullptr);
-  root = juce::File(juce::String::fromUTF8(made != nullptr ? made : "/nonexistent"));
+  return juce::String(folder / name.toStdString());
 }
 
-TempFolder::~TempFolder()
+juce::File folderOf(const TempFolder& folder)
 {
-  root.deleteRecursively(false);
-}
-
-juce::String TempFolder::path(const juce::String& name) const
-{
-  return root.getChildFile(name).getFullPathName();
+  return juce::File(juce::String(folder.path().string()));
 }
 
 int quadrantColour(Quadrant quadrant)

@@ -2,6 +2,8 @@
 // Pictures, PDF documents and folders made by the media tests, and readers for what the agent
 // wrote.
 
+#include "TempFolder.h"
+
 #include <FreeImage.h>
 #include <juce_core/juce_core.h>
 
@@ -12,20 +14,13 @@
 
 namespace mediatest {
 
-// A folder of its own for one test, removed with everything in it at the end.
-class TempFolder {
-public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+using testsupport::TempFolder;
 
-  juce::String path(const juce::String& name) const;
-  const juce::File& folder() const { return root; }
+// The path of an entry in the test's folder, as the agent takes it.
+juce::String inside(const TempFolder& folder, const juce::String& name);
 
-private:
-  juce::File root;
-};
+// The test's folder itself.
+juce::File folderOf(const TempFolder& folder);
 
 struct Unloader {
   void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }

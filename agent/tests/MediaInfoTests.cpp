@@ -37,7 +37,7 @@ protected:
 
 TEST_F(MinfoTest, ImageFileHasFileAndImageMembersInOrder)
 {
-  const juce::String path = temp.path("Photo.JPG");
+  const juce::String path = inside(temp, "Photo.JPG");
   writeJpeg(quadrantPicture(64, 32).get(), path, 0);
   const Reply reply = minfoOf(path);
   ASSERT_TRUE(reply.outcome.wasOk());
@@ -96,7 +96,7 @@ const EntryCase entryCases[] = {
      "fpath,ftype,mtype,fname,fextn,fsize,fmode,ctime,mtime,orn,width,height,count,index", 1, 8},
     {"symbolic link to a PDF", "Clip",
      [](const TempFolder& temp, const juce::String& path) {
-       writeText(temp.path("clip.pdf"), threePagePdf());
+       writeText(inside(temp, "clip.pdf"), threePagePdf());
        ASSERT_EQ(::symlink("clip.pdf", path.toRawUTF8()), 0);
      },
      "fpath,ftype,mtype,flink,fname,fextn,fsize,fmode,ctime,mtime,orn,width,height,count,index", 1, 8},
@@ -115,7 +115,7 @@ protected:
 TEST_P(MinfoEntryTest, ReportsTheMembersOfTheEntry)
 {
   const EntryCase& entry = GetParam();
-  const juce::String path = temp.path(entry.name);
+  const juce::String path = inside(temp, entry.name);
   entry.make(temp, path);
   const Reply reply = minfoOf(path);
   ASSERT_TRUE(reply.outcome.wasOk()) << reply.outcome.getErrorMessage();
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, MinfoEntryTest, ::testing::ValuesIn(entryCases
 
 TEST_F(MinfoTest, FolderKeepsDotsInItsNameAndIsMarkedAsFolder)
 {
-  const juce::String path = temp.path("album.d.jpg");
+  const juce::String path = inside(temp, "album.d.jpg");
   ASSERT_TRUE(juce::File(path).createDirectory());
   const Reply reply = minfoOf(path);
   EXPECT_EQ(member(reply, "fname").toString(), "album.d.jpg");
@@ -141,7 +141,7 @@ TEST_F(MinfoTest, FolderKeepsDotsInItsNameAndIsMarkedAsFolder)
 
 TEST_F(MinfoTest, DotfileIsHiddenAndNamedAsItsExtensionRuleGives)
 {
-  const juce::String path = temp.path(".notes.txt");
+  const juce::String path = inside(temp, ".notes.txt");
   writeText(path, "hidden\n");
   const Reply reply = minfoOf(path);
   EXPECT_TRUE(static_cast<bool>(member(reply, "fhidn")));
@@ -152,7 +152,7 @@ TEST_F(MinfoTest, DotfileIsHiddenAndNamedAsItsExtensionRuleGives)
 
 TEST_F(MinfoTest, ReadOnlyFileAndNameEndingInADot)
 {
-  const juce::String path = temp.path("frozen.");
+  const juce::String path = inside(temp, "frozen.");
   writeText(path, "x");
   ASSERT_EQ(::chmod(path.toRawUTF8(), 0444), 0);
   const Reply reply = minfoOf(path);
@@ -165,11 +165,11 @@ TEST_F(MinfoTest, ReadOnlyFileAndNameEndingInADot)
 TEST_F(MinfoTest, SymbolicLinkDescribesItsTargetUnderItsOwnName)
 {
   const std::string pdf = threePagePdf();
-  writeText(temp.path("clip.pdf"), pdf);
-  ASSERT_EQ(::symlink(temp.path("clip.pdf").toRawUTF8(), temp.path("Clip").toRawUTF8()), 0);
-  const Reply reply = minfoOf(temp.path("Clip"));
-  EXPECT_EQ(member(reply, "fpath").toString(), temp.path("Clip"));
-  EXPECT_EQ(member(reply, "flink").toString(), temp.path("clip.pdf"));
+  writeText(inside(temp, "clip.pdf"), pdf);
+  ASSERT_EQ(::symlink(inside(temp, "clip.pdf").toRawUTF8(), inside(temp, "Clip").toRawUTF8()), 0);
+  const Reply reply = minfoOf(inside(temp, "Clip"));
+  EXPECT_EQ(member(reply, "fpath").toString(), inside(temp, "Clip"));
+  EXPECT_EQ(member(reply, "flink").toString(), inside(temp, "clip.pdf"));
   EXPECT_EQ(member(reply, "fname").toString(), "Clip");
   EXPECT_EQ(member(reply, "fextn").toString(), "pdf");
   EXPECT_EQ(static_cast<juce::int64>(member(reply, "fsize")), static_cast<juce::int64>(pdf.size()));
@@ -178,7 +178,7 @@ TEST_F(MinfoTest, SymbolicLinkDescribesItsTargetUnderItsOwnName)
 
 TEST_F(MinfoTest, PdfReportsPagesAndFirstPageWidth)
 {
-  const juce::String path = temp.path("doc.pdf");
+  const juce::String path = inside(temp, "doc.pdf");
   writeText(path, threePagePdf());
   const Reply reply = callCommand("minfo", jsonArgs("{\"fpath\": " + quoted(path) + ", \"index\": 2}"));
   ASSERT_TRUE(reply.outcome.wasOk());
@@ -192,7 +192,7 @@ TEST_F(MinfoTest, PdfReportsPagesAndFirstPageWidth)
 
 TEST_F(MinfoTest, PdfWidthIsTheFirstPageAsShown)
 {
-  const juce::String path = temp.path("turned.pdf");
+  const juce::String path = inside(temp, "turned.pdf");
   writeText(path, pdfDocument({{612, 792, 90}, {612, 792, 0}}));
   const Reply reply = minfoOf(path);
   EXPECT_EQ(static_cast<int>(member(reply, "width")), 792);
@@ -203,7 +203,7 @@ TEST_F(MinfoTest, PdfBeyondTheReaderLimitIsNotReadAsItsLow32Bits)
 {
   // A readable document followed by 4 GiB of nothing: cut to 32 bits, its length would be the
   // document's own.
-  const juce::String path = temp.path("huge.pdf");
+  const juce::String path = inside(temp, "huge.pdf");
   const std::string pdf = threePagePdf();
   writeText(path, pdf);
   ASSERT_EQ(::truncate(path.toRawUTF8(), (juce::int64(1) << 32) + static_cast<juce::int64>(pdf.size())), 0);
@@ -215,7 +215,7 @@ TEST_F(MinfoTest, PdfBeyondTheReaderLimitIsNotReadAsItsLow32Bits)
 
 TEST_F(MinfoTest, PaletteImageHasIndexedColours)
 {
-  const juce::String path = temp.path("palette.png");
+  const juce::String path = inside(temp, "palette.png");
   const Bitmap picture(FreeImage_ColorQuantize(quadrantPicture(16, 16).get(), FIQ_WUQUANT));
   writeImage(picture.get(), FIF_PNG, path);
   const Reply reply = minfoOf(path);
@@ -250,7 +250,7 @@ protected:
 TEST_P(MinfoJpegOrientationTest, ReportsOrientationAndDisplaySize)
 {
   const OrientationCase& row = GetParam();
-  const juce::String path = temp.path("turned.jpg");
+  const juce::String path = inside(temp, "turned.jpg");
   writeJpeg(quadrantPicture(40, 20).get(), path, row.stored);
   StderrCapture log;
   const Reply reply = minfoOf(path);
@@ -269,17 +269,17 @@ INSTANTIATE_TEST_SUITE_P(Stored, MinfoJpegOrientationTest, ::testing::ValuesIn(j
 
 TEST_F(MinfoTest, TiffOrientationIsReadAndPngOrientationIgnored)
 {
-  writeTiff(quadrantPicture(40, 20).get(), temp.path("six.tif"), 6);
-  writeTiff(quadrantPicture(40, 20).get(), temp.path("three.tiff"), 3);
-  writeImage(quadrantPicture(40, 20).get(), FIF_PNG, temp.path("plain.png"));
-  const Reply six = minfoOf(temp.path("six.tif"));
+  writeTiff(quadrantPicture(40, 20).get(), inside(temp, "six.tif"), 6);
+  writeTiff(quadrantPicture(40, 20).get(), inside(temp, "three.tiff"), 3);
+  writeImage(quadrantPicture(40, 20).get(), FIF_PNG, inside(temp, "plain.png"));
+  const Reply six = minfoOf(inside(temp, "six.tif"));
   EXPECT_EQ(static_cast<int>(member(six, "orn")), 6);
   EXPECT_EQ(static_cast<int>(member(six, "width")), 20);
   EXPECT_EQ(static_cast<int>(member(six, "height")), 40);
-  const Reply three = minfoOf(temp.path("three.tiff"));
+  const Reply three = minfoOf(inside(temp, "three.tiff"));
   EXPECT_EQ(static_cast<int>(member(three, "orn")), 3);
   EXPECT_EQ(static_cast<int>(member(three, "width")), 40);
-  const Reply png = minfoOf(temp.path("plain.png"));
+  const Reply png = minfoOf(inside(temp, "plain.png"));
   EXPECT_EQ(static_cast<int>(member(png, "orn")), 0);
   EXPECT_EQ(static_cast<int>(member(png, "width")), 40);
 }
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, MinfoArgumentTest, ::testing::ValuesIn(minfoA
 
 TEST_F(MinfoTest, QueryFormWithIndexFailsAndWithoutIndexAnswers)
 {
-  const juce::String path = temp.path("q.png");
+  const juce::String path = inside(temp, "q.png");
   writeImage(quadrantPicture(8, 8).get(), FIF_PNG, path);
   juce::DynamicObject::Ptr withIndex = new juce::DynamicObject();
   withIndex->setProperty("fpath", path);

@@ -88,15 +88,15 @@ void expectColourAt(FIBITMAP* picture, int x, int y, int expected, int tolerance
 class ScaleTest : public ::testing::Test {
 protected:
   TempFolder temp;
-  juce::String target = temp.path("thumb.jpg");
+  juce::String target = inside(temp, "thumb.jpg");
 };
 
 }  // namespace
 
 TEST_F(ScaleTest, ImageIsScaledToTheLargerRequestedSideKeepingItsAspect)
 {
-  writeImage(quadrantPicture(200, 100).get(), FIF_PNG, temp.path("wide.png"));
-  ScaleArgs args{temp.path("wide.png"), target};
+  writeImage(quadrantPicture(200, 100).get(), FIF_PNG, inside(temp, "wide.png"));
+  ScaleArgs args{inside(temp, "wide.png"), target};
   args.width = 50;
   args.height = 80;
   const JpegFacts facts = expectThumbnail(scale(args), target);
@@ -107,8 +107,8 @@ TEST_F(ScaleTest, ImageIsScaledToTheLargerRequestedSideKeepingItsAspect)
 
 TEST_F(ScaleTest, ImageIsNeverEnlarged)
 {
-  writeImage(quadrantPicture(100, 50).get(), FIF_PNG, temp.path("small.png"));
-  ScaleArgs args{temp.path("small.png"), target};
+  writeImage(quadrantPicture(100, 50).get(), FIF_PNG, inside(temp, "small.png"));
+  ScaleArgs args{inside(temp, "small.png"), target};
   args.width = args.height = 300;
   const JpegFacts facts = expectThumbnail(scale(args), target);
   EXPECT_EQ(facts.width, 100);
@@ -117,8 +117,8 @@ TEST_F(ScaleTest, ImageIsNeverEnlarged)
 
 TEST_F(ScaleTest, JpegSizeHintBeyond16BitsStillDecodes)
 {
-  writeJpeg(quadrantPicture(60, 30).get(), temp.path("photo.jpg"), 0);
-  ScaleArgs args{temp.path("photo.jpg"), target};
+  writeJpeg(quadrantPicture(60, 30).get(), inside(temp, "photo.jpg"), 0);
+  ScaleArgs args{inside(temp, "photo.jpg"), target};
   args.width = 70000;
   args.height = 2147483647;
   const JpegFacts facts = expectThumbnail(scale(args), target);
@@ -128,8 +128,8 @@ TEST_F(ScaleTest, JpegSizeHintBeyond16BitsStillDecodes)
 
 TEST_F(ScaleTest, LargeJpegIsDecodedDownToTheRequestedSize)
 {
-  writeJpeg(quadrantPicture(1600, 1200).get(), temp.path("large.jpg"), 0);
-  ScaleArgs args{temp.path("large.jpg"), target};
+  writeJpeg(quadrantPicture(1600, 1200).get(), inside(temp, "large.jpg"), 0);
+  ScaleArgs args{inside(temp, "large.jpg"), target};
   args.width = args.height = 160;
   const JpegFacts facts = expectThumbnail(scale(args), target);
   EXPECT_EQ(facts.width, 160);
@@ -140,11 +140,11 @@ TEST_F(ScaleTest, LargeJpegIsDecodedDownToTheRequestedSize)
 TEST_F(ScaleTest, PaletteAndAlphaSourcesBecome24BitJpegs)
 {
   const Bitmap palette(FreeImage_ColorQuantize(quadrantPicture(32, 32).get(), FIQ_WUQUANT));
-  writeImage(palette.get(), FIF_PNG, temp.path("palette.png"));
+  writeImage(palette.get(), FIF_PNG, inside(temp, "palette.png"));
   const Bitmap alpha(FreeImage_ConvertTo32Bits(quadrantPicture(32, 32).get()));
-  writeImage(alpha.get(), FIF_PNG, temp.path("alpha.png"));
+  writeImage(alpha.get(), FIF_PNG, inside(temp, "alpha.png"));
   for (const char* source : {"palette.png", "alpha.png"}) {
-    expectThumbnail(scale({temp.path(source), target}), target);
+    expectThumbnail(scale({inside(temp, source), target}), target);
     expectCorners(target, displayedCorners(1));
   }
 }
@@ -161,8 +161,8 @@ protected:
 TEST_P(JpegOrientationTest, JpegIsTurnedByItsOwnExifDataOnly)
 {
   const int orientation = GetParam();
-  writeJpeg(quadrantPicture(64, 32).get(), temp.path("turned.jpg"), static_cast<juce::uint16>(orientation));
-  ScaleArgs args{temp.path("turned.jpg"), temp.path("thumb.jpg")};
+  writeJpeg(quadrantPicture(64, 32).get(), inside(temp, "turned.jpg"), static_cast<juce::uint16>(orientation));
+  ScaleArgs args{inside(temp, "turned.jpg"), inside(temp, "thumb.jpg")};
   args.orn = 3;  // the request's orientation is not applied to a JPEG
   const JpegFacts facts = expectThumbnail(scale(args), args.tpath);
   const bool turned = orientation >= 5;
@@ -191,12 +191,12 @@ protected:
 TEST_P(RequestedOrientationTest, PictureIsTurnedByTheRequestedOrientation)
 {
   const TurnCase& row = GetParam();
-  const juce::String source = temp.path(row.format == FIF_TIFF ? "turned.tif" : "turned.png");
+  const juce::String source = inside(temp, row.format == FIF_TIFF ? "turned.tif" : "turned.png");
   if (row.format == FIF_TIFF)
     writeTiff(quadrantPicture(64, 32).get(), source, 1);
   else
     writeImage(quadrantPicture(64, 32).get(), row.format, source);
-  ScaleArgs args{source, temp.path("thumb.jpg")};
+  ScaleArgs args{source, inside(temp, "thumb.jpg")};
   args.orn = row.orn;
   const JpegFacts facts = expectThumbnail(scale(args), args.tpath);
   const bool turned = row.orn >= 5 && row.orn <= 8;
@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Turns, RequestedOrientationTest,
 
 TEST_F(ScaleTest, PdfPageIsFittedOnTheExactCanvasOnWhite)
 {
-  writeText(temp.path("doc.pdf"), threePagePdf());
-  ScaleArgs args{temp.path("doc.pdf"), target};
+  writeText(inside(temp, "doc.pdf"), threePagePdf());
+  ScaleArgs args{inside(temp, "doc.pdf"), target};
   args.mtype = 8;
   args.width = 200;
   args.height = 200;
@@ -251,8 +251,8 @@ namespace {
 TEST_F(ScaleTest, TurnedPdfPageIsDrawnAsShown)
 {
   // A portrait page turned a quarter clockwise: its bottom-left corner comes to the top left.
-  writeText(temp.path("turned.pdf"), pdfDocument({{612, 792, 90}}));
-  ScaleArgs args{temp.path("turned.pdf"), target};
+  writeText(inside(temp, "turned.pdf"), pdfDocument({{612, 792, 90}}));
+  ScaleArgs args{inside(temp, "turned.pdf"), target};
   args.mtype = 8;
   args.width = args.height = 200;
   expectThumbnail(scale(args), target);
@@ -282,23 +282,23 @@ const FailureCase failureCases[] = {
        a.height = 100000;
      },
      "CreateCompatibleBitmap() error"},
-    {"MissingPdf", [](const TempFolder& t, ScaleArgs& a) { a.spath = t.path("none.pdf"); }, "Unable to mmap PDF file"},
+    {"MissingPdf", [](const TempFolder& t, ScaleArgs& a) { a.spath = inside(t, "none.pdf"); }, "Unable to mmap PDF file"},
     {"EmptyPdf",
      [](const TempFolder& t, ScaleArgs& a) {
-       writeText(t.path("empty.pdf"), "");
-       a.spath = t.path("empty.pdf");
+       writeText(inside(t, "empty.pdf"), "");
+       a.spath = inside(t, "empty.pdf");
      },
      "Unable to mmap PDF file"},
     {"FifoAsPdf",
      [](const TempFolder& t, ScaleArgs& a) {
-       ASSERT_EQ(::mkfifo(t.path("pipe.pdf").toRawUTF8(), 0600), 0);
-       a.spath = t.path("pipe.pdf");
+       ASSERT_EQ(::mkfifo(inside(t, "pipe.pdf").toRawUTF8(), 0600), 0);
+       a.spath = inside(t, "pipe.pdf");
      },
      "Unable to mmap PDF file"},
     {"NotAPdf",
      [](const TempFolder& t, ScaleArgs& a) {
-       writeText(t.path("fake.pdf"), "plain text");
-       a.spath = t.path("fake.pdf");
+       writeText(inside(t, "fake.pdf"), "plain text");
+       a.spath = inside(t, "fake.pdf");
      },
      "RenderPDFPageToDC() error"},
     {"PdfBeyondTheRendererLimit",
@@ -308,50 +308,50 @@ const FailureCase failureCases[] = {
      "RenderPDFPageToDC() error"},
     {"ImageNotRecognised",
      [](const TempFolder& t, ScaleArgs& a) {
-       writeText(t.path("notes.zzz"), "plain text");
-       a.spath = t.path("notes.zzz");
+       writeText(inside(t, "notes.zzz"), "plain text");
+       a.spath = inside(t, "notes.zzz");
        a.mtype = 1;
      },
      "Unrecognized image format"},
     {"BrokenImage",
      [](const TempFolder& t, ScaleArgs& a) {
-       writeText(t.path("broken.jpg"), "plain text");
-       a.spath = t.path("broken.jpg");
+       writeText(inside(t, "broken.jpg"), "plain text");
+       a.spath = inside(t, "broken.jpg");
        a.mtype = 1;
      },
      "Unable to load image"},
     {"FifoAsImage",
      [](const TempFolder& t, ScaleArgs& a) {
-       ASSERT_EQ(::mkfifo(t.path("pipe.jpg").toRawUTF8(), 0600), 0);
-       a.spath = t.path("pipe.jpg");
+       ASSERT_EQ(::mkfifo(inside(t, "pipe.jpg").toRawUTF8(), 0600), 0);
+       a.spath = inside(t, "pipe.jpg");
        a.mtype = 1;
      },
      "Unable to load image"},
     {"ImageOfZeroSize",
      [](const TempFolder& t, ScaleArgs& a) {
-       writeImage(quadrantPicture(8, 8).get(), FIF_PNG, t.path("tiny.png"));
-       a.spath = t.path("tiny.png");
+       writeImage(quadrantPicture(8, 8).get(), FIF_PNG, inside(t, "tiny.png"));
+       a.spath = inside(t, "tiny.png");
        a.mtype = 1;
        a.width = a.height = 0;
      },
      "FreeImage_MakeThumbnail() error"},
     {"ImageIntoMissingFolder",
      [](const TempFolder& t, ScaleArgs& a) {
-       writeImage(quadrantPicture(8, 8).get(), FIF_PNG, t.path("tiny.png"));
-       a.spath = t.path("tiny.png");
+       writeImage(quadrantPicture(8, 8).get(), FIF_PNG, inside(t, "tiny.png"));
+       a.spath = inside(t, "tiny.png");
        a.mtype = 1;
-       a.tpath = t.path("no/such/folder.jpg");
+       a.tpath = inside(t, "no/such/folder.jpg");
      },
      "FreeImage_SaveU() error"},
     {"PageIntoAFolder",
      [](const TempFolder& t, ScaleArgs& a) {
-       ASSERT_TRUE(juce::File(t.path("occupied")).createDirectory());
-       a.tpath = t.path("occupied");
+       ASSERT_TRUE(juce::File(inside(t, "occupied")).createDirectory());
+       a.tpath = inside(t, "occupied");
      },
      "saveBitmapJPEG() error"},
     {"IconOfMissingFile",
      [](const TempFolder& t, ScaleArgs& a) {
-       a.spath = t.path("none.txt");
+       a.spath = inside(t, "none.txt");
        a.mtype = 0;
      },
      "Error SHGetFileInfo(SHGFI_SYSICONINDEX)"},
@@ -364,7 +364,7 @@ const FailureCase failureCases[] = {
     {"IconIntoMissingFolder",
      [](const TempFolder& t, ScaleArgs& a) {
        a.mtype = 0;
-       a.tpath = t.path("no/such/folder.jpg");
+       a.tpath = inside(t, "no/such/folder.jpg");
      },
      "Error saveImageJPEG()"},
 };
@@ -378,15 +378,15 @@ protected:
 
 TEST_P(ScaleFailureTest, FailsWithItsTextAndLeavesNoFile)
 {
-  writeText(temp.path("doc.pdf"), threePagePdf());
-  ScaleArgs args{temp.path("doc.pdf"), temp.path("thumb.jpg")};
+  writeText(inside(temp, "doc.pdf"), threePagePdf());
+  ScaleArgs args{inside(temp, "doc.pdf"), inside(temp, "thumb.jpg")};
   args.mtype = 8;
   GetParam().adjust(temp, args);
   const Reply reply = scale(args);
   EXPECT_EQ(reply.outcome.getErrorMessage(), GetParam().error);
-  EXPECT_FALSE(juce::File(temp.path("thumb.jpg")).exists());
+  EXPECT_FALSE(juce::File(inside(temp, "thumb.jpg")).exists());
   // Nothing half-written is left beside the target either.
-  EXPECT_EQ(temp.folder().getNumberOfChildFiles(juce::File::findFiles, ".*.tmp"), 0);
+  EXPECT_EQ(folderOf(temp).getNumberOfChildFiles(juce::File::findFiles, ".*.tmp"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, ScaleFailureTest, ::testing::ValuesIn(failureCases),
@@ -395,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, ScaleFailureTest, ::testing::ValuesIn(failure
 TEST_F(ScaleTest, FailureLeavesAnExistingTargetAsItWas)
 {
   writeText(target, "earlier thumbnail");
-  writeText(temp.path("broken.jpg"), "not a picture");
-  const Reply reply = scale({temp.path("broken.jpg"), target});
+  writeText(inside(temp, "broken.jpg"), "not a picture");
+  const Reply reply = scale({inside(temp, "broken.jpg"), target});
   EXPECT_EQ(reply.outcome.getErrorMessage(), "Unable to load image");
   EXPECT_EQ(juce::File(target).loadFileAsString(), "earlier thumbnail");
 }
@@ -404,16 +404,16 @@ TEST_F(ScaleTest, FailureLeavesAnExistingTargetAsItWas)
 TEST_F(ScaleTest, SuccessReplacesAnExistingTarget)
 {
   writeText(target, "earlier thumbnail");
-  writeImage(quadrantPicture(16, 16).get(), FIF_PNG, temp.path("pic.png"));
-  expectThumbnail(scale({temp.path("pic.png"), target}), target);
-  EXPECT_EQ(temp.folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 2);
+  writeImage(quadrantPicture(16, 16).get(), FIF_PNG, inside(temp, "pic.png"));
+  expectThumbnail(scale({inside(temp, "pic.png"), target}), target);
+  EXPECT_EQ(folderOf(temp).getNumberOfChildFiles(juce::File::findFiles, "*"), 2);
 }
 
 TEST_F(ScaleTest, FullDiskIsAFailureAndLeavesNoPartialFile)
 {
   // A file size limit stands in for a full disk: writes beyond it fail as they would on one.
-  writeJpeg(quadrantPicture(400, 400).get(), temp.path("photo.jpg"), 0);
-  ScaleArgs args{temp.path("photo.jpg"), target};
+  writeJpeg(quadrantPicture(400, 400).get(), inside(temp, "photo.jpg"), 0);
+  ScaleArgs args{inside(temp, "photo.jpg"), target};
   args.width = args.height = 400;
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -428,13 +428,13 @@ TEST_F(ScaleTest, FullDiskIsAFailureAndLeavesNoPartialFile)
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(juce::File(target).exists());
-  EXPECT_EQ(temp.folder().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+  EXPECT_EQ(folderOf(temp).getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
 }
 
 TEST_F(ScaleTest, IconIsStretchedOverTheBackgroundColour)
 {
-  writeText(temp.path("notes.txt"), "some text\n");
-  ScaleArgs args{temp.path("notes.txt"), target};
+  writeText(inside(temp, "notes.txt"), "some text\n");
+  ScaleArgs args{inside(temp, "notes.txt"), target};
   args.mtype = 0;
   args.width = 96;
   args.height = 64;
@@ -456,11 +456,11 @@ TEST_F(ScaleTest, IconIsStretchedOverTheBackgroundColour)
 
 TEST_F(ScaleTest, IconIsChosenForAnyMediaTypeOtherThanImageAndPdf)
 {
-  writeImage(quadrantPicture(64, 64).get(), FIF_PNG, temp.path("pic.png"));
-  ASSERT_TRUE(juce::File(temp.path("folder")).createDirectory());
-  ASSERT_EQ(::mkfifo(temp.path("pipe").toRawUTF8(), 0600), 0);
+  writeImage(quadrantPicture(64, 64).get(), FIF_PNG, inside(temp, "pic.png"));
+  ASSERT_TRUE(juce::File(inside(temp, "folder")).createDirectory());
+  ASSERT_EQ(::mkfifo(inside(temp, "pipe").toRawUTF8(), 0600), 0);
   for (const char* source : {"pic.png", "folder", "pipe"}) {
-    ScaleArgs args{temp.path(source), target};
+    ScaleArgs args{inside(temp, source), target};
     args.mtype = 2;
     args.bcolor = 0xFFFFFF;
     expectThumbnail(scale(args), target);
