@@ -42,6 +42,9 @@ unsigned long realizedWindowId(wxWindow& window)
   GdkWindow* gdkWindow = gtk_widget_get_window(widget);
   if (gdkWindow == nullptr || !GDK_IS_X11_WINDOW(gdkWindow))
     return 0;
+  // The window exists on the X server once this returns, so a message posted right after is not
+  // missed.
+  gdk_display_sync(gdk_window_get_display(gdkWindow));
   return gdk_x11_window_get_xid(gdkWindow);
 }
 

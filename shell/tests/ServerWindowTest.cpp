@@ -1,0 +1,204 @@
+// The hidden server window with the real test media server: the ready message over X, stop on
+// request, failures with the server's error text, a flood of output, adoption and hang-up.
+
+#include "Server.h"
+
+#include "GuiToolkit.h"
+#include "ServerRecord.h"
+#include "SpawnedProcess.h"
+#include "TempFolder.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <signal.h>
+
+using brevlan::Server;
+
+namespace {
+
+class ServerWindow : public testing::Test {
+protected:
+  ServerWindow()
+  {
+    guitest::ensureToolkit();
+    testsupport::writeFile(folder / "app/run.js", "");
+  }
+
+  ~ServerWindow() override
+  {
+    if (server != nullptr)
+      server->Destroy();
+    guitest::dispatchFor(std::chrono::milliseconds(1));
+  }
+
+  // A server window that launches the test media server with these extra arguments.
+  void createWindow(const std::string& extraArgs, const std::string& executable = testsupport::programPath("BrevlanServer"))
+  {
+    const wxString commandLine = buildServerCommandLine(wxString::FromUTF8(executable),
+                                                        wxString::FromUTF8("--record=" + recordPath() + " " + extraArgs),
+                                                        wxString::FromUTF8(folder / "app/run.js"), "-trace");
+    server = new Server([commandLine] { return commandLine; });
+    server->control().addListener([this](int state) { states.push_back(state); });
+  }
+
+  bool waitForState(int state)
+  {
+    return guitest::runUntil([&] { return !states.empty() && states.back() == state; });
+  }
+
+  std::string recordPath() const { return folder / "record.json"; }
+  brevlan::ServerControl& control() { return server->control(); }
+
+  testsupport::TempFolder folder;
+  Server* server = nullptr;
+  std::vector<int> states;
+};
+
+TEST_F(ServerWindow, IsAnUnshownWindowWithItsTitle)
+{
+  createWindow("");
+  EXPECT_EQ(server->GetTitle(), "com.brevlan.gui");
+  EXPECT_FALSE(server->IsShown());
+}
+
+TEST_F(ServerWindow, RunsOnTheReadyMessageAndStopsOnRequest)
+{
+  createWindow("--ready-delay=50");
+  server->start();
+  ASSERT_TRUE(waitForState(ServerRunning));
+  EXPECT_GT(control().httpPort(), 0);
+  EXPECT_TRUE(control().ownsProcess());
+  EXPECT_EQ(control().logFile(), wxString::FromUTF8(guitest::runtimeFolder() + "/Brevlan/server.log"));
+  server->stop();
+  EXPECT_EQ(control().state(), ServerStarting);
+  ASSERT_TRUE(waitForState(ServerStopped));
+  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerRunning, ServerStarting, ServerStopped}));
+  EXPECT_EQ(control().errorText(), "");
+}
+
+TEST_F(ServerWindow, ErrorTextOfTheServerBecomesTheFailure)
+{
+  createWindow("--stderr=boom\\nbang");
+  server->start();
+  ASSERT_TRUE(waitForState(ServerRunning));
+  server->stop();
+  ASSERT_TRUE(waitForState(ServerFailed));
+  EXPECT_EQ(control().errorText(), "boom\nbang\n");
+  EXPECT_FALSE(control().ownsProcess());
+}
+
+TEST_F(ServerWindow, ASilentExitIsStopped)
+{
+  createWindow("--no-ready --exit-now");
+  server->start();
+  ASSERT_TRUE(waitForState(ServerStopped));
+  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerStopped}));
+}
+
+TEST_F(ServerWindow, AFloodOfOutputStillReachesRunningAndKeepsTheLastErrorText)
+{
+  createWindow("--flood=1048576");
+  server->start();
+  ASSERT_TRUE(waitForState(ServerRunning));
+  server->stop();
+  ASSERT_TRUE(waitForState(ServerFailed));
+  const wxString& text = control().errorText();
+  EXPECT_LE(text.length(), 65536u + 1);
+  EXPECT_TRUE(text.EndsWith("\nflood end\n"));
+}
+
+TEST_F(ServerWindow, AMissingExecutableCannotBeLaunched)
+{
+  createWindow("", folder / "missing/BrevlanServer");
+  server->start();
+  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerFailed}));
+  EXPECT_EQ(control().errorText(), "Unable to launch server process");
+}
+
+TEST_F(ServerWindow, ABadProcessFileFailsAndTheReleasedServerStillEnds)
+{
+  createWindow("--pidfile=bad");
+  server->start();
+  ASSERT_TRUE(waitForState(ServerFailed));
+  EXPECT_EQ(control().errorText(), "Server PID file invalid 'httpPort' value");
+  const ServerRecord record = parseServerRecord(testsupport::readFile(recordPath()));
+  EXPECT_TRUE(guitest::runUntil([&] { return ::kill(static_cast<pid_t>(record.pid), 0) != 0; }));
+}
+
+// Posts the ready message as a media server does, to every top-level window.
+void postReadyMessage()
+{
+  Display* display = XOpenDisplay(guitest::display().c_str());
+  ASSERT_NE(display, nullptr);
+  const Atom message = XInternAtom(display, "com.brevlan.ready", False);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned index = 0; index < count; ++index) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = children[index];
+    event.xclient.message_type = message;
+    event.xclient.format = 32;
+    XSendEvent(display, children[index], False, NoEventMask, &event);
+  }
+  XFree(children);
+  XCloseDisplay(display);
+}
+
+TEST_F(ServerWindow, AReadyMessageWithoutServerFails)
+{
+  createWindow("");
+  postReadyMessage();
+  ASSERT_TRUE(waitForState(ServerFailed));
+  EXPECT_EQ(control().errorText(), "Ready message received without running server process");
+}
+
+class AdoptedServer : public ServerWindow {
+protected:
+  std::unique_ptr<testsupport::SpawnedProcess> runServer(const std::string& option)
+  {
+    auto process = std::make_unique<testsupport::SpawnedProcess>(
+        std::vector<std::string>{testsupport::programPath("BrevlanServer"), option, "-trace"},
+        std::map<std::string, std::string>{});
+    const std::string processFile =
+        guitest::runtimeFolder() + "/Brevlan/BrevlanServer." + std::to_string(process->pid());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
+    return process;
+  }
+};
+
+TEST_F(AdoptedServer, IsHungUpAndItsEndIsNoticedByTheWatchdog)
+{
+  auto process = runServer("--ready-delay=0");
+  createWindow("");
+  server->start();
+  ASSERT_EQ(control().state(), ServerRunning);
+  EXPECT_FALSE(control().ownsProcess());
+  server->stop();
+  EXPECT_EQ(control().state(), ServerRunning);
+  const std::optional<int> status = process->waitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP);
+  ASSERT_TRUE(waitForState(ServerStopped));
+  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerRunning, ServerStopped}));
+}
+
+TEST_F(AdoptedServer, ThatIgnoresTheHangUpKeepsRunning)
+{
+  auto process = runServer("--ignore-hup");
+  createWindow("");
+  server->start();
+  ASSERT_EQ(control().state(), ServerRunning);
+  server->stop();
+  guitest::runUntil([] { return false; }, std::chrono::milliseconds(2500));
+  EXPECT_EQ(control().state(), ServerRunning);
+}
+
+}  // namespace
