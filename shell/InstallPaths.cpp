@@ -14,11 +14,6 @@ bool isFile(const wxString& path)
   return wxFileName::FileExists(path);
 }
 
-wxString searchedServerArgsPath()
-{
-  return findFileUpward("app/srv.arg");
-}
-
 }  // namespace
 
 const wxFileName& executablePath()
@@ -88,9 +83,8 @@ wxString joinServerArgLines(const wxString& text)
   return joined;
 }
 
-wxString serverExtraArgs()
+wxString ServerArgsFile::read()
 {
-  static wxString path = searchedServerArgsPath();
   if (path.empty())
     return wxString();
   const std::optional<wxString> text = readUtf8File(path);
@@ -99,4 +93,10 @@ wxString serverExtraArgs()
     return wxString();
   }
   return joinServerArgLines(*text);
+}
+
+wxString serverExtraArgs()
+{
+  static ServerArgsFile file(findFileUpward("app/srv.arg"));
+  return file.read();
 }

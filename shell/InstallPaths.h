@@ -27,6 +27,18 @@ const wxString& serverTraceOption();
 // rest of the run after a failed read).
 wxString serverExtraArgs();
 
+// The app/srv.arg file of a run: read anew at every launch; after a failed read it is forgotten and
+// every later read gives empty text.
+class ServerArgsFile {
+public:
+  explicit ServerArgsFile(const wxString& path) : path(path) {}
+  // The joined arguments, or empty text when there is no (more) file.
+  wxString read();
+
+private:
+  wxString path;
+};
+
 // The srv.arg text format: lines trimmed, empty ones and those starting with "//" skipped, the rest
 // joined with single spaces.
 wxString joinServerArgLines(const wxString& text);

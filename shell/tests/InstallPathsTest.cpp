@@ -151,3 +151,39 @@ TEST(NetworkMountRuntime, TheSessionsOwnRuntimeFolderCounts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerArgsFileReading, IsReadAnewAndForgottenAfterAFailedRead)
+{
+  const TempFolder folder;
+  const std::string path = folder / "app/srv.arg";
+  writeFile(path, "\xEF\xBB\xBF--one\n");
+  ServerArgsFile file(wxString::FromUTF8(path));
+  EXPECT_EQ(file.read(), "--one");
+  writeFile(path, "--two\n// --three\n");
+  EXPECT_EQ(file.read(), "--two");
+  std::filesystem::remove(path);
+  EXPECT_EQ(file.read(), "");
+  writeFile(path, "--back\n");
+  EXPECT_EQ(file.read(), "");
+}
+
+TEST(ServerArgsFileReading, TextThatIsNotUtf8GivesEmptyArgumentsForTheRestOfTheRun)
+{
+  const TempFolder folder;
+  const std::string path = folder / "srv.arg";
+  writeFile(path, "--caf\xE9\n");
+  ServerArgsFile file(wxString::FromUTF8(path));
+  EXPECT_EQ(file.read(), "");
+  writeFile(path, "--fine\n");
+  EXPECT_EQ(file.read(), "");
+}
+
+TEST(ServerArgsFileReading, NoFileGivesEmptyArguments)
+{
+  ServerArgsFile file("");
+  EXPECT_EQ(file.read(), "");
+}
+
+}  // namespace

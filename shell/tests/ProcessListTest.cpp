@@ -1,0 +1,67 @@
+// Finding a running media server in the process list, as the shell's adoption does.
+
+#include "platform/ProcessList.h"
+
+#include "SpawnedProcess.h"
+#include "TempFolder.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+
+namespace {
+
+class ServerProcessSearch : public testing::Test {
+protected:
+  ServerProcessSearch()
+  {
+    std::filesystem::create_directories(folder / "own");
+    ::setenv("XDG_RUNTIME_DIR", (folder / "own").c_str(), 1);
+    ::unsetenv("DISPLAY");
+  }
+
+  std::unique_ptr<testsupport::SpawnedProcess> runServer(const std::string& runtime)
+  {
+    auto server = std::make_unique<testsupport::SpawnedProcess>(
+        std::vector<std::string>{testsupport::programPath("BrevlanServer"), "-trace"},
+        std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime}});
+    const std::string processFile = runtime + "/Brevlan/BrevlanServer." + std::to_string(server->pid());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
+    return server;
+  }
+
+  testsupport::TempFolder folder;
+};
+
+TEST_F(ServerProcessSearch, FindsTheServerOfThisSessionByItsExactName)
+{
+  auto server = runServer(folder / "own");
+  EXPECT_EQ(findProcessIdByExeName("BrevlanServer"), server->pid());
+  EXPECT_EQ(findProcessIdByExeName("brevlanserver"), 0);
+  EXPECT_EQ(findProcessIdByExeName("BrevlanServe"), 0);
+  EXPECT_TRUE(processExists(server->pid()));
+}
+
+TEST_F(ServerProcessSearch, IgnoresServersOfAnotherSession)
+{
+  std::filesystem::create_directories(folder / "other");
+  auto server = runServer(folder / "other");
+  EXPECT_EQ(findProcessIdByExeName("BrevlanServer"), 0);
+}
+
+TEST_F(ServerProcessSearch, AnEndedServerNoLongerExistsEvenBeforeItIsCollected)
+{
+  auto server = runServer(folder / "own");
+  const pid_t pid = server->pid();
+  ::kill(pid, SIGKILL);
+  // Not yet collected: only an entry of an ended process is left.
+  EXPECT_TRUE(testsupport::waitUntil([&] { return !processExists(pid); }, std::chrono::seconds(20)));
+  EXPECT_EQ(findProcessIdByExeName("BrevlanServer"), 0);
+  EXPECT_TRUE(server->waitForExit(std::chrono::seconds(20)));
+  EXPECT_FALSE(processExists(pid));
+}
+
+}  // namespace
