@@ -60,7 +60,7 @@ bool IApp::anotherInstanceRuns()
   // The claim lives in the user's private data folder; a checker that cannot be set up counts as
   // finding no other instance.
   const wxLogNull quiet;
-  if (!instanceChecker->Create(GetAppName() + "-" + wxGetUserId(), dataFolder()))
+  if (!isDataFolderTrusted() || !instanceChecker->Create(GetAppName() + "-" + wxGetUserId(), dataFolder()))
     return false;
   return instanceChecker->IsAnotherRunning();
 }
@@ -73,6 +73,8 @@ bool IApp::OnInit()
   SetAppDisplayName(_("Brevlan Media Server"));
   SetVendorName(vendorName);
   SetVendorDisplayName(vendorName);
+  // Ours before anything asks the toolkit for its default store; making it writes nothing.
+  settingsStore();
 
   if (anotherInstanceRuns())
     return refuse(RefusalAlreadyRunning);

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -14,7 +15,8 @@ namespace {
 class FlushingFileConfig : public wxFileConfig {
 public:
   explicit FlushingFileConfig(const wxString& path)
-    : wxFileConfig("Brevlan", "Brevlan", path, wxString(), wxCONFIG_USE_LOCAL_FILE)
+    : wxFileConfig("Brevlan", "Brevlan", path, wxString(), wxCONFIG_USE_LOCAL_FILE),
+      folder(wxFileName(path).GetPath())
   {
     SetUmask(0077);
   }
@@ -37,9 +39,11 @@ protected:
 private:
   void commit()
   {
-    makePrivateFolder(configFolder());
+    makePrivateFolder(folder);
     Flush();
   }
+
+  const wxString folder;
 };
 
 }  // namespace

@@ -108,6 +108,19 @@ TEST_F(ShellProgram, AdoptsARunningServerAndNoticesItsEnd)
   EXPECT_EQ(waitForLine(journalPath(), "state 0\t"), "state 0\t" + state.at(1) + "\t0\t");
 }
 
+TEST_F(ShellProgram, WithAutoStartOffTheServerIsNotStarted)
+{
+  install(installRoot());
+  testsupport::writeFile(configFolder() + "/Brevlan/settings.ini", "AutoStartServer=0\n");
+  auto shell = runShell(installRoot(), journalPath());
+  ASSERT_FALSE(waitForLine(journalPath(), "started").empty());
+  EXPECT_EQ(journalLines(journalPath()), std::vector<std::string>{"started"});
+  EXPECT_FALSE(std::filesystem::exists(recordPath()));
+  // The browser-control values are written at every start.
+  const std::string values = testsupport::readFile(configFolder() + "/Brevlan/registry.ini");
+  EXPECT_NE(values.find("FEATURE_BROWSER_EMULATION]\nBrevlan=11000"), std::string::npos) << values;
+}
+
 struct RefusalCase {
   const char* name;
   InstalledFiles files;
