@@ -1,5 +1,7 @@
 #include "platform/CommandLineSplit.h"
 
+#include "CaseLabel.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -8,6 +10,12 @@ struct SplitCase {
   std::string line;
   std::vector<std::string> arguments;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+  printCaseLabel(c.line, out);
+}
+
 
 class WindowsCommandLine : public testing::TestWithParam<SplitCase> {};
 

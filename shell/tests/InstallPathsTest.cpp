@@ -6,6 +6,8 @@
 
 #include "TempFolder.h"
 
+#include "CaseLabel.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -64,6 +66,12 @@ struct ArgsCase {
   const char* text;
   const char* joined;
 };
+
+void PrintTo(const ArgsCase& c, std::ostream* out)
+{
+  printCaseLabel(c.text, out);
+}
+
 
 class ServerArgLines : public testing::TestWithParam<ArgsCase> {};
 
@@ -126,6 +134,12 @@ struct NetworkCase {
   const char* folder;
   bool network;
 };
+
+void PrintTo(const NetworkCase& c, std::ostream* out)
+{
+  printCaseLabel(c.folder, out);
+}
+
 
 class NetworkMount : public testing::TestWithParam<NetworkCase> {};
 

@@ -2,6 +2,8 @@
 
 #include "TempFolder.h"
 
+#include "CaseLabel.h"
+
 #include <gtest/gtest.h>
 
 using brevlan::KeyValueFile;
@@ -14,6 +16,12 @@ struct LookupCase {
   bool found;
   const char* value;
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out)
+{
+  printCaseLabel(c.text, out);
+}
+
 
 class KeyValueLookup : public testing::TestWithParam<LookupCase> {};
 
@@ -47,6 +55,12 @@ struct NumberCase {
   bool found;
   long value;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+  printCaseLabel(c.text, out);
+}
+
 
 class KeyValueNumber : public testing::TestWithParam<NumberCase> {};
 

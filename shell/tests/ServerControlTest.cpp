@@ -6,6 +6,8 @@
 #include "LogCapture.h"
 #include "TempFolder.h"
 
+#include "CaseLabel.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -387,6 +389,12 @@ struct ErrorTextCase {
   std::string output;
   std::string text;
 };
+
+void PrintTo(const ErrorTextCase& c, std::ostream* out)
+{
+  printCaseLabel(c.output, out);
+}
+
 
 class ServerErrorText : public testing::TestWithParam<ErrorTextCase> {};
 

@@ -4,6 +4,8 @@
 
 #include "TempFolder.h"
 
+#include "CaseLabel.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/fileconf.h>
@@ -89,6 +91,12 @@ struct VersionCase {
   const char* text;
   int major;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+  printCaseLabel(c.text, out);
+}
+
 
 class MajorVersion : public testing::TestWithParam<VersionCase> {};
 
