@@ -79,6 +79,14 @@ TEST_F(LogWindowTest, ShowsRecordsWithTheirTimeFromGuiLoggerStartedOn)
       "\\[\\d\\d:\\d\\d:\\d\\d\\] a status record\n"
       "\\[\\d\\d:\\d\\d:\\d\\d\\] Server error: first line\nsecond line\n");
   EXPECT_TRUE(std::regex_match(logContents(), expected)) << logContents();
+
+  // What the user sees (kept when BREVLAN_SCREENSHOT_DIR names a folder).
+  traytest::GuiSession& session = traytest::GuiSession::get();
+  session.pumpUntil([] { return false; }, 0.5);
+  const std::string shot = session.folder() + "/log-window.png";
+  EXPECT_EQ(traytest::runProgram("import", {"-window", "root", shot}), 0);
+  if (const char* keep = std::getenv("BREVLAN_SCREENSHOT_DIR"))
+    traytest::runProgram("cp", {shot, keep});
 }
 
 TEST_F(LogWindowTest, ClosingHidesAndKeepsTheLinesDeletingLosesThem)
