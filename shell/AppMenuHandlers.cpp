@@ -1,10 +1,10 @@
 // What each application menu item does.
 #include "AppMenu.h"
 
+#include "AppHooks.h"
 #include "AppMenuId.h"
-#include "App.h"
+#include "IApp.h"
 #include "LogWindow.h"
-#include "MainWindow.h"
 #include "Settings.h"
 #include "Srv.h"
 #include "platform/Updater.h"
@@ -32,8 +32,8 @@ void onMenuPage(wxCommandEvent& event)
 {
   const int pages[][2] = {{IdDevices, 0}, {IdPreferences, 1}, {IdInspector, 2}, {IdAbout, 3}};
   for (const auto& [id, page] : pages) {
-    if (event.GetId() == id) {
-      showMainWindow(page);
+    if (event.GetId() == id && appHooks().showMainWindow) {
+      appHooks().showMainWindow(page);
       return;
     }
   }

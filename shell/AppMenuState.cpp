@@ -1,18 +1,13 @@
 #include "AppMenuState.h"
 
 #include "AppMenuId.h"
+#include "ServerState.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>
 
 namespace brevlan {
 namespace {
-
-// Server states as server control numbers them.
-constexpr int stateStopped = 0;
-constexpr int stateBusy = 1;
-constexpr int stateRunning = 2;
-constexpr int stateFailed = 3;
 
 void applyServerToggle(wxMenu& menu, const int serverState)
 {
@@ -21,7 +16,7 @@ void applyServerToggle(wxMenu& menu, const int serverState)
   if (!item || label.empty())
     return;
   item->SetItemLabel(label);
-  item->Enable(serverState != stateBusy);
+  item->Enable(serverState != ServerStarting);
 }
 
 void setEnabled(wxMenu& menu, const int id, const bool enabled)
@@ -41,12 +36,12 @@ void setChecked(wxMenu& menu, const int id, const bool checked)
 wxString serverToggleLabel(const int serverState)
 {
   switch (serverState) {
-  case stateStopped:
-  case stateFailed:
+  case ServerStopped:
+  case ServerFailed:
     return wxGetTranslation("Start Brevlan Server\tCtrl+S");
-  case stateBusy:
+  case ServerStarting:
     return wxGetTranslation("Please Wait...");
-  case stateRunning:
+  case ServerRunning:
     return wxGetTranslation("Stop Brevlan Server\tCtrl+S");
   default:
     return {};
@@ -61,7 +56,7 @@ void applyAppMenuState(wxMenu* const menu, const AppMenuInputs& inputs)
   setEnabled(*menu, IdShowServerLog, inputs.hasServerLog);
   setChecked(*menu, IdHideOnStart, inputs.hideOnStart);
   setChecked(*menu, IdAutoStartServer, inputs.autoStartServer);
-  const bool running = inputs.serverState == stateRunning;
+  const bool running = inputs.serverState == ServerRunning;
   for (const int id : {IdNewWindow, IdDevices, IdPreferences, IdInspector, IdAbout})
     setEnabled(*menu, id, running);
 }

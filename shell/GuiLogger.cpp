@@ -1,5 +1,7 @@
 #include "GuiLogger.h"
 
+#include "AppHooks.h"
+
 namespace brevlan::log {
 
 GuiLogger::~GuiLogger() = default;
@@ -24,5 +26,15 @@ void installGuiLogger()
 {
   wxLog::SetActiveTarget(new log::GuiLogger());
 }
+
+namespace {
+
+// Start-up installs the logger before anything can log to the user.
+const bool hooked = [] {
+  appHooks().installGuiLogger = installGuiLogger;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace brevlan

@@ -1,10 +1,10 @@
 #include "LogWindow.h"
 
+#include "AppHooks.h"
 #include "AppIcons.h"
 #include "AppMenu.h"
 #include "AppMenuId.h"
 #include "LogFormatter.h"
-#include "MainWindow.h"
 #include "Settings.h"
 
 #include <wx/fontenum.h>
@@ -109,7 +109,13 @@ void showLogWindow()
 {
   if (!currentLogWindow)
     currentLogWindow = new log::LogWindow();
-  raiseWindow(currentLogWindow->GetFrame());
+  wxFrame* const frame = currentLogWindow->GetFrame();
+  if (!frame->IsShown()) {
+    frame->Show();
+    return;
+  }
+  frame->Iconize(false);
+  frame->Raise();
 }
 
 void destroyLogWindow()
@@ -121,5 +127,16 @@ void destroyLogWindow()
   delete window;
   currentLogWindow = nullptr;
 }
+
+namespace {
+
+// Start-up opens the window when ShowLogOnStart is set; exit removes it.
+const bool hooked = [] {
+  appHooks().showLogWindow = showLogWindow;
+  appHooks().destroyLogWindow = destroyLogWindow;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace brevlan

@@ -1,9 +1,9 @@
 #include "TrayIcon.h"
 
-#include "App.h"
+#include "AppHooks.h"
 #include "AppIcons.h"
 #include "AppMenu.h"
-#include "MainWindow.h"
+#include "IApp.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -46,7 +46,8 @@ void TrayIcon::OnRightUp(wxTaskBarIconEvent&)
 
 void TrayIcon::OnLeftDoubleClick(wxTaskBarIconEvent&)
 {
-  showMainWindow(4);
+  if (appHooks().showMainWindow)
+    appHooks().showMainWindow(4);
 }
 
 void TrayIcon::OnLeftDown(wxTaskBarIconEvent& event)
@@ -79,5 +80,16 @@ void destroyTrayIcon()
   delete currentTrayIcon;
   currentTrayIcon = nullptr;
 }
+
+namespace {
+
+// Start-up and exit create and remove the icon.
+const bool hooked = [] {
+  appHooks().createTrayIcon = createTrayIcon;
+  appHooks().destroyTrayIcon = destroyTrayIcon;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace brevlan

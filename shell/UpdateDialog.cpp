@@ -1,5 +1,6 @@
 #include "UpdateDialog.h"
 
+#include "IApp.h"
 #include "platform/ProgramVersion.h"
 
 #include <wx/app.h>
@@ -14,11 +15,6 @@ namespace {
 
 UpdateDialog* theUpdateDialog = nullptr;
 
-wxString programName()
-{
-  return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Brevlan Media Server");
-}
-
 }  // namespace
 
 wxString updateOutcomeText(const update::UpdateOutcome& outcome, const wxString& currentVersion)
@@ -27,10 +23,10 @@ wxString updateOutcomeText(const update::UpdateOutcome& outcome, const wxString&
   switch (outcome.status) {
   case update::UpdateStatus::UpToDate:
     return wxString::Format(_("You're up to date!\n\n%s %s is the newest version available."),
-                            programName(), currentVersion);
+                            appDisplayName(), currentVersion);
   case update::UpdateStatus::NewerAvailable:
     return wxString::Format(_("A new version of %s is available!\n\n%s %s is available; you have %s."),
-                            programName(), programName(), newest, currentVersion);
+                            appDisplayName(), appDisplayName(), newest, currentVersion);
   case update::UpdateStatus::Failed:
     break;
   }

@@ -1,23 +1,24 @@
 #include "platform/UpdateSettings.h"
 
+#include "Settings.h"
+
 #include <wx/config.h>
 
 namespace brevlan::update {
 namespace {
 
+// The store commits every write to disk itself.
 template <typename Value>
 void store(const wxString& key, const Value& value)
 {
-  wxConfigBase* const config = wxConfigBase::Get();
-  config->Write(key, value);
-  config->Flush();
+  settingsStore().Write(key, value);
 }
 
 }  // namespace
 
 wxString updateHost()
 {
-  return wxConfigBase::Get()->Read("UpdateHost", wxString());
+  return settingsStore().Read("UpdateHost", wxString());
 }
 
 void setUpdateHost(const wxString& host)
@@ -27,7 +28,7 @@ void setUpdateHost(const wxString& host)
 
 bool autoCheckEnabled()
 {
-  return wxConfigBase::Get()->ReadBool("UpdateAutoCheck", true);
+  return settingsStore().ReadBool("UpdateAutoCheck", true);
 }
 
 void setAutoCheckEnabled(const bool on)
@@ -37,7 +38,7 @@ void setAutoCheckEnabled(const bool on)
 
 long checkInterval()
 {
-  return wxConfigBase::Get()->ReadLong("UpdateInterval", 86400);
+  return settingsStore().ReadLong("UpdateInterval", 86400);
 }
 
 void setCheckInterval(const long seconds)
@@ -47,7 +48,7 @@ void setCheckInterval(const long seconds)
 
 std::time_t lastCheckTime()
 {
-  return static_cast<std::time_t>(wxConfigBase::Get()->ReadLong("UpdateLastCheck", 0));
+  return static_cast<std::time_t>(settingsStore().ReadLong("UpdateLastCheck", 0));
 }
 
 void setLastCheckTime(const std::time_t when)

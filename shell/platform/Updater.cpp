@@ -1,5 +1,7 @@
 #include "platform/Updater.h"
 
+#include "AppHooks.h"
+#include "IApp.h"
 #include "UpdateDialog.h"
 #include "platform/ProgramVersion.h"
 #include "platform/UpdateCheck.h"
@@ -176,7 +178,18 @@ int updaterCanShutdown()
 
 void updaterShutdownRequest()
 {
-  wxTheApp->CallAfter([] { wxExit(); });
+  app::quit();
 }
+
+namespace {
+
+// The last step of start-up starts the checker; the first step of exit stops it.
+const bool hooked = [] {
+  appHooks().initUpdater = initUpdater;
+  appHooks().cleanupUpdater = cleanupUpdater;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace brevlan

@@ -87,6 +87,12 @@ struct StateCase
   bool pagesEnabled;
 };
 
+void PrintTo(const StateCase& c, std::ostream* out)
+{
+  *out << "state " << c.serverState << (c.hasServerLog ? ", server log" : "")
+       << (c.hideOnStart ? ", hide on start" : "") << (c.autoStart ? ", auto start" : "");
+}
+
 class AppMenuStateTest : public testing::TestWithParam<StateCase>
 {
 };

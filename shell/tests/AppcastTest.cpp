@@ -21,6 +21,11 @@ struct FeedCase
   const char* pageUrl;
 };
 
+void PrintTo(const FeedCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
 class AppcastTest : public testing::TestWithParam<FeedCase>
 {
 };

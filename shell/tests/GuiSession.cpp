@@ -1,60 +1,22 @@
 #include "GuiSession.h"
 
-#include <Poco/Pipe.h>
-#include <Poco/PipeStream.h>
+#include "Settings.h"
+
+#include <Poco/Process.h>
 
 #include <wx/app.h>
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/init.h>
-
-#include <glib.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
-#include <thread>
 
 namespace traytest {
-namespace {
 
-void stopProcess(std::optional<Poco::ProcessHandle>& process)
+int runProgram(const std::string& command, const std::vector<std::string>& args)
 {
-  if (!process)
-    return;
-  Poco::Process::requestTermination(process->id());
-  process->wait();
-  process.reset();
-}
-
-}  // namespace
-
-TempFolder::TempFolder()
-    : folderPath((std::filesystem::temp_directory_path() / "brevlan-tray-XXXXXX").string())
-{
-  if (!mkdtemp(folderPath.data()))
-    throw std::runtime_error("mkdtemp failed");
-}
-
-TempFolder::~TempFolder()
-{
-  std::error_code ignored;
-  std::filesystem::remove_all(folderPath, ignored);
-}
-
-int runProgram(const std::string& command, const std::vector<std::string>& args,
-               const std::string& folder)
-{
-  Poco::Pipe out;
-  Poco::ProcessHandle handle =
-      Poco::Process::launch(command, args, folder.empty() ? std::string(".") : folder, nullptr,
-                            &out, &out);
-  out.close(Poco::Pipe::CLOSE_WRITE);
-  Poco::PipeInputStream drain(out);
-  std::string ignored;
-  while (std::getline(drain, ignored)) {
-  }
+  Poco::ProcessHandle handle = Poco::Process::launch(command, args, nullptr, nullptr, nullptr);
   return handle.wait();
 }
 
@@ -66,17 +28,7 @@ GuiSession& GuiSession::get()
 
 GuiSession::GuiSession()
 {
-  Poco::Pipe displayPipe;
-  xserver = Poco::Process::launch(
-      "Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, nullptr,
-      &displayPipe, nullptr);
-  displayPipe.close(Poco::Pipe::CLOSE_WRITE);
-  Poco::PipeInputStream displayStream(displayPipe);
-  std::string number;
-  if (!std::getline(displayStream, number) || number.empty())
-    throw std::runtime_error("Xvfb did not report a display");
-  displayName = ":" + number;
-  setenv("DISPLAY", displayName.c_str(), 1);
+  setenv("DISPLAY", xserver.display().c_str(), 1);
   setenv("GDK_BACKEND", "x11", 1);
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
@@ -90,8 +42,6 @@ GuiSession::GuiSession()
   wxTheApp->SetAppName("Brevlan");
   wxTheApp->SetAppDisplayName("Brevlan Media Server");
   wxTheApp->SetExitOnFrameDelete(false);
-  wxConfigBase::Set(new wxFileConfig("Brevlan", "", folder() + "/settings.ini", "",
-                                     wxCONFIG_USE_LOCAL_FILE));
   loop = std::make_unique<wxGUIEventLoop>();
   activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
 }
@@ -100,23 +50,19 @@ GuiSession::~GuiSession()
 {
   activeLoop.reset();
   loop.reset();
-  delete wxConfigBase::Set(nullptr);
   wxEntryCleanup();
-  stopProcess(tray);
-  stopProcess(xserver);
+  tray.reset();
 }
 
 void GuiSession::startTray()
 {
   if (tray)
     return;
-  Poco::Process::Env env;
-  env["DISPLAY"] = displayName;
-  tray = Poco::Process::launch("trayer",
-                               {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                "--height", "32", "--transparent", "false", "--SetDockType",
-                                "true"},
-                               folder(), nullptr, nullptr, nullptr, env);
+  tray = std::make_unique<testsupport::SpawnedProcess>(
+      std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
+                               "request", "--height", "32", "--transparent", "false",
+                               "--SetDockType", "true"},
+      std::map<std::string, std::string>{{"DISPLAY", xserver.display()}});
 }
 
 bool GuiSession::pumpUntil(const std::function<bool()>& done, const double seconds)
@@ -134,8 +80,7 @@ bool GuiSession::pumpUntil(const std::function<bool()>& done, const double secon
 
 void GuiSession::resetSettings()
 {
-  wxConfigBase::Get()->DeleteAll();
-  wxConfigBase::Get()->Flush();
+  settingsStore().DeleteAll();
 }
 
 }  // namespace traytest

@@ -1,5 +1,5 @@
 // Update checks against a local HTTPS server whose test certificate the check trusts.
-#include "GuiSession.h"
+#include "TempFolder.h"
 #include "UpdateFeedServer.h"
 #include "platform/UpdateCheck.h"
 
@@ -25,8 +25,8 @@ protected:
     return checkHost(host, "2.2.0", cancel);
   }
 
-  traytest::TempFolder folder;
-  traytest::UpdateFeedServer server{folder.path()};
+  testsupport::TempFolder folder;
+  traytest::UpdateFeedServer server{folder.path().string()};
   std::atomic<bool> cancel{false};
 };
 

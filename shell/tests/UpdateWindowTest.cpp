@@ -2,6 +2,7 @@
 // shows "up to date", the newer version with a button that opens its page, or why it failed;
 // automatic checks stay silent unless there is something new.
 #include "GuiSession.h"
+#include "LogCapture.h"
 #include "UpdateDialog.h"
 #include "UpdateFeedServer.h"
 #include "platform/UpdateSettings.h"
@@ -23,19 +24,6 @@ namespace {
 
 using namespace brevlan;
 
-// Collects the message records the program writes.
-class RecordCollector : public wxLog
-{
-public:
-  std::vector<std::string> records;
-
-protected:
-  void DoLogTextAtLevel(wxLogLevel, const wxString& text) override
-  {
-    records.push_back(text.ToStdString(wxConvUTF8));
-  }
-};
-
 class UpdateWindowTest : public testing::Test
 {
 protected:
@@ -44,7 +32,7 @@ protected:
     session.resetSettings();
     setenv("SSL_CERT_FILE", server.certificateFile().c_str(), 1);
     update::setUpdateHost(server.host());
-    previousLog = wxLog::SetActiveTarget(&collector);
+    collector = std::make_unique<LogCapture>();
   }
 
   void TearDown() override
@@ -53,7 +41,7 @@ protected:
     if (UpdateDialog* const dialog = UpdateDialog::current())
       dialog->Destroy();
     session.pumpUntil([] { return UpdateDialog::current() == nullptr; });
-    wxLog::SetActiveTarget(previousLog);
+    collector.reset();
     unsetenv("SSL_CERT_FILE");
   }
 
@@ -84,8 +72,7 @@ protected:
 
   traytest::GuiSession& session = traytest::GuiSession::get();
   traytest::UpdateFeedServer server{session.folder() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name()};
-  RecordCollector collector;
-  wxLog* previousLog = nullptr;
+  std::unique_ptr<LogCapture> collector;
 };
 
 TEST_F(UpdateWindowTest, SameVersionIsUpToDate)
@@ -145,8 +132,9 @@ TEST_F(UpdateWindowTest, FailedAutomaticCheckIsOnlyLogged)
   server.setFeed("not a feed");
   initUpdater();
   ASSERT_TRUE(session.pumpUntil([&] {
-    for (const std::string& record : collector.records) {
-      if (record.find("Update check failed: The update feed is not valid XML") != std::string::npos)
+    for (const auto& record : collector->records) {
+      if (record.first == wxLOG_Message &&
+          record.second.find("Update check failed: The update feed is not valid XML") != std::string::npos)
         return true;
     }
     return false;
@@ -174,8 +162,8 @@ TEST_F(UpdateWindowTest, AutomaticChecksWaitUntilDueOrSwitchedOn)
   initUpdater();
   // Neither start asked for a check: none is due, and then checks are off.
   EXPECT_EQ(UpdateDialog::current(), nullptr);
-  for (const std::string& record : collector.records)
-    EXPECT_EQ(record.find("Checking for updates"), std::string::npos) << record;
+  for (const auto& record : collector->records)
+    EXPECT_EQ(record.second.find("Checking for updates"), std::string::npos) << record.second;
   EXPECT_FALSE(getUpdaterAutoCheck());
   EXPECT_EQ(getUpdaterInterval(), 86400);
   setUpdaterInterval(60);

@@ -11,6 +11,11 @@ struct VersionCase
   int expected;  // sign of compareVersions(left, right)
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+  *out << '"' << c.left << "\" vs \"" << c.right << '"';
+}
+
 class VersionCompareTest : public testing::TestWithParam<VersionCase>
 {
 };
