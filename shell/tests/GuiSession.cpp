@@ -2,7 +2,10 @@
 
 #include "Settings.h"
 
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
 #include <Poco/Process.h>
+#include <Poco/StreamCopier.h>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -14,10 +17,26 @@
 
 namespace traytest {
 
-int runProgram(const std::string& command, const std::vector<std::string>& args)
+int runProgram(const std::string& command, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& env)
 {
-  Poco::ProcessHandle handle = Poco::Process::launch(command, args, nullptr, nullptr, nullptr);
+  const Poco::Process::Env changes(env.begin(), env.end());
+  Poco::ProcessHandle handle = Poco::Process::launch(command, args, nullptr, nullptr, nullptr, changes);
   return handle.wait();
+}
+
+std::string programOutput(const std::string& command, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env)
+{
+  const Poco::Process::Env changes(env.begin(), env.end());
+  Poco::Pipe out;
+  Poco::ProcessHandle handle = Poco::Process::launch(command, args, nullptr, &out, nullptr, changes);
+  out.close(Poco::Pipe::CLOSE_WRITE);
+  Poco::PipeInputStream stream(out);
+  std::string text;
+  Poco::StreamCopier::copyToString(stream, text);
+  handle.wait();
+  return text;
 }
 
 GuiSession& GuiSession::get()

@@ -9,6 +9,7 @@
 #include <wx/evtloop.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +45,13 @@ private:
   std::unique_ptr<wxEventLoopActivator> activeLoop;
 };
 
-// Runs `command` (found on PATH) with `args` to its end; its exit code, its output discarded.
-int runProgram(const std::string& command, const std::vector<std::string>& args);
+// Runs `command` (found on PATH) with `args` and the environment changed by `env` to its end;
+// its exit code, its output discarded.
+int runProgram(const std::string& command, const std::vector<std::string>& args,
+               const std::map<std::string, std::string>& env = {});
+
+// Runs `command` to its end; what it wrote to its standard output.
+std::string programOutput(const std::string& command, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env = {});
 
 }  // namespace traytest
