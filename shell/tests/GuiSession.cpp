@@ -52,6 +52,8 @@ GuiSession::GuiSession()
   setenv("NO_AT_BRIDGE", "1", 1);
   setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
 
+  // As in the program: a failed toolkit assertion is ignored.
+  wxSetAssertHandler(nullptr);
   wxApp::SetInstance(new wxApp());
   static int argc = 1;
   static char name[] = "shell_tests";

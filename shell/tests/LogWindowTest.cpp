@@ -5,7 +5,9 @@
 #include "GuiSession.h"
 #include "LogFormatter.h"
 #include "LogWindow.h"
+#include "ServerState.h"
 #include "Settings.h"
+#include "Srv.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -150,6 +152,29 @@ TEST_F(LogWindowTest, OptionsMenuEditsShowLogOnStart)
   EXPECT_FALSE(getShowLogOnStart());
   theLogWindow()->GetFrame()->ProcessWindowEvent(open);
   EXPECT_FALSE(item->IsChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+S typed into the log window asks for the server toggle; here, with no server installed
+// next to the tests, the start it makes ends in the failed state.
+TEST_F(LogWindowTest, CtrlSTogglesTheServer)
+{
+  ASSERT_EQ(srv::state(), ServerStopped);
+  showLogWindow();
+  wxFrame* const frame = theLogWindow()->GetFrame();
+  traytest::GuiSession& session = traytest::GuiSession::get();
+  ASSERT_TRUE(session.pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  std::string window = traytest::programOutput("xdotool", {"search", "--name", "^Brevlan Log$"});
+  window = window.substr(0, window.find('\n'));
+  ASSERT_FALSE(window.empty());
+  ASSERT_EQ(traytest::runProgram("xdotool", {"mousemove", "--sync", "--window", window, "50", "50"}), 0);
+  ASSERT_EQ(traytest::runProgram("xdotool", {"windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(traytest::runProgram("xdotool", {"key", "ctrl+s"}), 0);
+  EXPECT_TRUE(session.pumpUntil([] { return srv::state() != ServerStopped; }))
+      << "Ctrl+S did not reach the server toggle";
 }
 
 }  // namespace
