@@ -1,0 +1,29 @@
+#pragma once
+// The program's log target for its whole run: errors and warnings reach the user in message boxes.
+
+#include <wx/frame.h>
+#include <wx/log.h>
+
+namespace brevlan::log {
+
+class GuiLogger : public wxLogGui
+{
+public:
+  ~GuiLogger() override;
+
+protected:
+  // Fatal, error and warning records go to the toolkit's message boxes; the rest is dropped.
+  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
+};
+
+// Which levels the GuiLogger shows: fatal (0), error (1) and warning (2).
+bool isShownToUser(wxLogLevel level);
+
+}  // namespace brevlan::log
+
+namespace brevlan {
+
+// Makes a new GuiLogger the active log target (the one it replaces is left alone).
+void installGuiLogger();
+
+}  // namespace brevlan
