@@ -22,7 +22,7 @@ namespace brevlan {
 
 namespace {
 
-// Forms the settings path and the instance name, so it stays the same from release to release.
+// The maker's name, for both vendor properties; it stays the same from release to release.
 const char vendorName[] = "Brevlan";
 
 bool refuse(StartupRefusalNumber number)

@@ -2,7 +2,6 @@
 // The desktop shell's application object: identity, start-up checks, the order of start-up and exit.
 
 #include <wx/app.h>
-#include <wx/iconbndl.h>
 #include <wx/snglinst.h>
 
 #include <memory>
