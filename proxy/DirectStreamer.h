@@ -3,6 +3,6 @@
 #include "BaseStreamer.h"
 
 class DirectStreamer: public BaseStreamer
-	/// Streams the child's output to the client as it is.
+/// Streams the child's output to the client as it is.
 {
 };

@@ -12,14 +12,14 @@ std::ostream* echoOutput = &std::cout;
 
 void ErrorEcho::writeLine(const std::string& line)
 {
-	const std::string piece = line + "\n";
-	std::lock_guard<std::mutex> lock(echoMutex);
-	echoOutput->write(piece.data(), static_cast<std::streamsize>(piece.size()));
-	echoOutput->flush();
+  const std::string piece = line + "\n";
+  std::lock_guard<std::mutex> lock(echoMutex);
+  echoOutput->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  echoOutput->flush();
 }
 
 void ErrorEcho::setOutput(std::ostream& output)
 {
-	std::lock_guard<std::mutex> lock(echoMutex);
-	echoOutput = &output;
+  std::lock_guard<std::mutex> lock(echoMutex);
+  echoOutput = &output;
 }

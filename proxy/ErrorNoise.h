@@ -6,7 +6,7 @@
 // noise that nobody reading the proxy's output needs.
 
 extern const char* const errorNoiseTexts[14];
-	/// Texts whose presence in a line (compared byte for byte) keeps the line from being echoed.
+/// Texts whose presence in a line (compared byte for byte) keeps the line from being echoed.
 
 bool isErrorNoise(const std::string& line);
-	/// True when the line contains any of errorNoiseTexts.
+/// True when the line contains any of errorNoiseTexts.

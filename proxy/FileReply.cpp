@@ -19,91 +19,91 @@ const std::size_t copyBlockSize = 8192;
 
 std::string filePathArgument(std::istream& replyBody)
 {
-	const Json::Value arguments = parseReplyArguments(replyBody);
-	if (!arguments.isArray() || arguments.size() != 1) throw Poco::Exception("Send file arguments is not an array[1]");
-	return argumentText(arguments[0]);
+  const Json::Value arguments = parseReplyArguments(replyBody);
+  if (!arguments.isArray() || arguments.size() != 1) throw Poco::Exception("Send file arguments is not an array[1]");
+  return argumentText(arguments[0]);
 }
 
 void sendNotFound(Poco::Net::HTTPServerResponse& response)
 {
-	response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_NOT_FOUND);
-	response.setContentLength(0);
-	response.send();
+  response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_NOT_FOUND);
+  response.setContentLength(0);
+  response.send();
 }
 
 void setFallbackContentType(Poco::Net::HTTPServerResponse& response, const std::string& path)
 {
-	if (response.has("Content-Type")) return;
-	std::cerr << "!! No content-type set for: " << path << "\n";
-	response.setContentType(mimeTypeForPath(path));
+  if (response.has("Content-Type")) return;
+  std::cerr << "!! No content-type set for: " << path << "\n";
+  response.setContentType(mimeTypeForPath(path));
 }
 
 ByteRange requestedRange(const Poco::Net::HTTPServerRequest& request, Poco::UInt64 size)
 {
-	if (!request.has("Range")) return {ByteRange::NOT_MATCHED, 0, 0};
-	const std::string value = Poco::trim(request.get("Range"));
-	const ByteRange range = ByteRange::fromHeader(value, size);
-	if (range.kind == ByteRange::NOT_MATCHED) std::cerr << "Range: " << value << " -> not found\n";
-	return range;
+  if (!request.has("Range")) return {ByteRange::NOT_MATCHED, 0, 0};
+  const std::string value = Poco::trim(request.get("Range"));
+  const ByteRange range = ByteRange::fromHeader(value, size);
+  if (range.kind == ByteRange::NOT_MATCHED) std::cerr << "Range: " << value << " -> not found\n";
+  return range;
 }
 
 // Sets the status and the length headers; returns how many bytes of the file the body carries.
 Poco::UInt64 prepareHead(Poco::Net::HTTPServerResponse& response, const ByteRange& range, Poco::UInt64 size)
 {
-	const std::string sizeText = std::to_string(size);
-	Poco::UInt64 length = size;
-	if (range.kind == ByteRange::PARTIAL)
-	{
-		response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_PARTIAL_CONTENT);
-		response.set("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + sizeText);
-		length = range.length();
-	}
-	else if (range.kind == ByteRange::UNSATISFIABLE)
-	{
-		response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_REQUESTED_RANGE_NOT_SATISFIABLE);
-		response.set("Content-Range", "bytes */" + sizeText);
-		length = 0;
-	}
-	response.setContentLength64(static_cast<Poco::Int64>(length));
-	response.set("Accept-Ranges", "bytes");
-	return length;
+  const std::string sizeText = std::to_string(size);
+  Poco::UInt64 length = size;
+  if (range.kind == ByteRange::PARTIAL)
+  {
+    response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_PARTIAL_CONTENT);
+    response.set("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + sizeText);
+    length = range.length();
+  }
+  else if (range.kind == ByteRange::UNSATISFIABLE)
+  {
+    response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_REQUESTED_RANGE_NOT_SATISFIABLE);
+    response.set("Content-Range", "bytes */" + sizeText);
+    length = 0;
+  }
+  response.setContentLength64(static_cast<Poco::Int64>(length));
+  response.set("Accept-Ranges", "bytes");
+  return length;
 }
 
 void copyFile(std::istream& file, std::ostream& body, Poco::UInt64 length)
 {
-	char block[copyBlockSize];
-	while (length > 0 && body.good())
-	{
-		const std::size_t wanted = static_cast<std::size_t>(std::min<Poco::UInt64>(length, copyBlockSize));
-		file.read(block, static_cast<std::streamsize>(wanted));
-		const std::streamsize got = file.gcount();
-		if (got <= 0) return;
-		body.write(block, got);
-		length -= static_cast<Poco::UInt64>(got);
-	}
+  char block[copyBlockSize];
+  while (length > 0 && body.good())
+  {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<Poco::UInt64>(length, copyBlockSize));
+    file.read(block, static_cast<std::streamsize>(wanted));
+    const std::streamsize got = file.gcount();
+    if (got <= 0) return;
+    body.write(block, got);
+    length -= static_cast<Poco::UInt64>(got);
+  }
 }
 
 } // namespace
 
 void serveFile(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response, std::istream& replyBody)
 {
-	const std::string path = filePathArgument(replyBody);
-	const Poco::File file(path);
-	if (!file.isFile()) return sendNotFound(response);
+  const std::string path = filePathArgument(replyBody);
+  const Poco::File file(path);
+  if (!file.isFile()) return sendNotFound(response);
 
-	setFallbackContentType(response, path);
-	const Poco::UInt64 size = file.getSize();
-	const ByteRange range = requestedRange(request, size);
+  setFallbackContentType(response, path);
+  const Poco::UInt64 size = file.getSize();
+  const ByteRange range = requestedRange(request, size);
 
-	// Opened before the head goes out, so a file that cannot be read is a 500, not an empty success.
-	Poco::FileInputStream input(path);
-	if (range.kind == ByteRange::PARTIAL && range.first > 0)
-	{
-		input.seekg(static_cast<std::streamoff>(range.first));
-		if (!input) throw Poco::ReadFileException(path);
-	}
+  // Opened before the head goes out, so a file that cannot be read is a 500, not an empty success.
+  Poco::FileInputStream input(path);
+  if (range.kind == ByteRange::PARTIAL && range.first > 0)
+  {
+    input.seekg(static_cast<std::streamoff>(range.first));
+    if (!input) throw Poco::ReadFileException(path);
+  }
 
-	const Poco::UInt64 length = prepareHead(response, range, size);
-	std::ostream& body = response.send();
-	copyFile(input, body, length);
+  const Poco::UInt64 length = prepareHead(response, range, size);
+  std::ostream& body = response.send();
+  copyFile(input, body, length);
 }

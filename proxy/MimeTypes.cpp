@@ -13,30 +13,30 @@ const std::pair<const char*, const char*> mimeRows[] = {
 
 std::string asciiLower(std::string text)
 {
-	for (char& c : text)
-	{
-		if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-	}
-	return text;
+  for (char& c : text)
+  {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
 }
 
 } // namespace
 
 MimeTable buildMimeTable()
 {
-	MimeTable table;
-	for (const auto& row : mimeRows) table[row.first] = row.second;
-	return table;
+  MimeTable table;
+  for (const auto& row : mimeRows) table[row.first] = row.second;
+  return table;
 }
 
 const MimeTable mimeTypes = buildMimeTable();
 
 std::string mimeTypeForPath(const std::string& path)
 {
-	const std::string::size_type dot = path.rfind('.');
-	if (dot == std::string::npos || dot + 1 == path.size()) return defaultMimeType;
+  const std::string::size_type dot = path.rfind('.');
+  if (dot == std::string::npos || dot + 1 == path.size()) return defaultMimeType;
 
-	const auto found = mimeTypes.find(asciiLower(path.substr(dot + 1)));
-	if (found == mimeTypes.end()) return defaultMimeType;
-	return found->second;
+  const auto found = mimeTypes.find(asciiLower(path.substr(dot + 1)));
+  if (found == mimeTypes.end()) return defaultMimeType;
+  return found->second;
 }

@@ -9,31 +9,31 @@
 // Every child the proxy has started and not yet reaped, so that a stopping proxy can end them all.
 
 class ChildTable
-	/// The process-wide table of live children.
+/// The process-wide table of live children.
 {
 public:
-	static ChildTable& instance();
-		/// The one table of the process.
+  static ChildTable& instance();
+  /// The one table of the process.
 
-	pid_t add(const std::function<pid_t()>& start);
-		/// Runs start (which starts a child and returns its id) and records the child, both under
-		/// the table's lock; refuses with Poco::SystemException once endAll has run.
+  pid_t add(const std::function<pid_t()>& start);
+  /// Runs start (which starts a child and returns its id) and records the child, both under
+  /// the table's lock; refuses with Poco::SystemException once endAll has run.
 
-	void remove(pid_t pid);
-		/// Forgets a child that has been reaped.
+  void remove(pid_t pid);
+  /// Forgets a child that has been reaped.
 
-	void endAll(int timeoutMilliseconds);
-		/// Refuses further children, kills the process group of every live child and waits until
-		/// their owners have reaped them, at most the given time.
+  void endAll(int timeoutMilliseconds);
+  /// Refuses further children, kills the process group of every live child and waits until
+  /// their owners have reaped them, at most the given time.
 
-	std::size_t size() const;
-		/// The number of live children.
+  std::size_t size() const;
+  /// The number of live children.
 
 private:
-	ChildTable() = default;
+  ChildTable() = default;
 
-	mutable std::mutex _mutex;
-	std::condition_variable _emptied;
-	std::set<pid_t> _children;
-	bool _closed = false;
+  mutable std::mutex _mutex;
+  std::condition_variable _emptied;
+  std::set<pid_t> _children;
+  bool _closed = false;
 };
