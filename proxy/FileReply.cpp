@@ -3,14 +3,15 @@
 #include "ByteRange.h"
 #include "MimeTypes.h"
 #include "ReplyArguments.h"
+#include "platform/FileSender.h"
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
-#include <Poco/FileStream.h>
 #include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
+#include <Poco/Net/StreamSocket.h>
 #include <Poco/String.h>
 
-#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -69,18 +70,11 @@ Poco::UInt64 prepareHead(Poco::Net::HTTPServerResponse& response, const ByteRang
   return length;
 }
 
-void copyFile(std::istream& file, std::ostream& body, Poco::UInt64 length)
+// The body goes straight from the file to the connection: the head is out and the body has no
+// framing beyond its length, so the response's body stream has nothing to add but copies.
+int connectionSocket(Poco::Net::HTTPServerRequest& request)
 {
-  char block[copyBlockSize];
-  while (length > 0 && body.good())
-  {
-    const std::size_t wanted = static_cast<std::size_t>(std::min<Poco::UInt64>(length, copyBlockSize));
-    file.read(block, static_cast<std::streamsize>(wanted));
-    const std::streamsize got = file.gcount();
-    if (got <= 0) return;
-    body.write(block, got);
-    length -= static_cast<Poco::UInt64>(got);
-  }
+  return dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket().impl()->sockfd();
 }
 
 } // namespace
@@ -88,22 +82,19 @@ void copyFile(std::istream& file, std::ostream& body, Poco::UInt64 length)
 void serveFile(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response, std::istream& replyBody)
 {
   const std::string path = filePathArgument(replyBody);
-  const Poco::File file(path);
-  if (!file.isFile()) return sendNotFound(response);
+  const Poco::File entry(path);
+  if (!entry.isFile()) return sendNotFound(response);
 
   setFallbackContentType(response, path);
-  const Poco::UInt64 size = file.getSize();
+  const Poco::UInt64 size = entry.getSize();
   const ByteRange range = requestedRange(request, size);
 
   // Opened before the head goes out, so a file that cannot be read is a 500, not an empty success.
-  Poco::FileInputStream input(path);
-  if (range.kind == ByteRange::PARTIAL && range.first > 0)
-  {
-    input.seekg(static_cast<std::streamoff>(range.first));
-    if (!input) throw Poco::ReadFileException(path);
-  }
+  const FileSender sender(path);
+  const int socket = connectionSocket(request);
 
   const Poco::UInt64 length = prepareHead(response, range, size);
-  std::ostream& body = response.send();
-  copyFile(input, body, length);
+  // The head waits in the body stream's buffer until flushed; the body bypasses that stream.
+  response.send().flush();
+  sender.sendTo(socket, range.kind == ByteRange::PARTIAL ? range.first : 0, length, copyBlockSize);
 }
