@@ -13,6 +13,11 @@ struct BufferCase
   bool inRange;
 };
 
+void PrintTo(const BufferCase& c, std::ostream* out)
+{
+  *out << (c.value ? c.value : "unset");
+}
+
 class BufferSetting: public testing::TestWithParam<BufferCase>
 {
 };

@@ -13,6 +13,11 @@ struct RangeCase
   Poco::UInt64 last;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+  *out << '"' << c.value << "\" of " << c.size;
+}
+
 class ByteRangeFromHeader: public testing::TestWithParam<RangeCase>
 {
 };

@@ -10,6 +10,11 @@ struct SplitCase
   std::vector<std::string> arguments;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+  *out << c.commandLine;
+}
+
 class SplitCommandLine: public testing::TestWithParam<SplitCase>
 {
 };

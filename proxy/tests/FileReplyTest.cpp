@@ -148,6 +148,11 @@ struct RangeCase
   bool notFoundLine;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+  *out << '"' << c.range << '"';
+}
+
 class FileReplyRange: public FileReplyTest, public testing::WithParamInterface<RangeCase>
 {
 };
@@ -233,6 +238,11 @@ struct BadReplyCase
   const char* name;
   std::string body;
 };
+
+void PrintTo(const BadReplyCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class FileReplyBadReply: public FileReplyTest, public testing::WithParamInterface<BadReplyCase>
 {

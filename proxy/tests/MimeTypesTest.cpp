@@ -62,6 +62,11 @@ struct PathCase
   const char* type;
 };
 
+void PrintTo(const PathCase& c, std::ostream* out)
+{
+  *out << c.path;
+}
+
 class MimeTypeForPath: public testing::TestWithParam<PathCase>
 {
 };

@@ -150,6 +150,11 @@ struct FailureCase
   std::string error;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
 class StreamerFailure: public StreamerTest, public testing::WithParamInterface<FailureCase>
 {
 };
