@@ -1,6 +1,7 @@
 #include "ProxyRequestHandler.h"
 
-#include "MarkerReplies.h"
+#include "FileReply.h"
+#include "StreamReply.h"
 #include "UpstreamSessions.h"
 #include "platform/KeepAwake.h"
 
