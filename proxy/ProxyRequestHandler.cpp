@@ -196,7 +196,7 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   if (marker == Marker::stream && !headOnly)
   {
     const KeepAwake awake;
-    serveStream(replyBody, clientBody);
+    serveStreamReply(request, response, replyBody, clientBody);
   }
   else if (!headOnly)
   {

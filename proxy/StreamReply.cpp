@@ -1,9 +1,11 @@
 #include "StreamReply.h"
 
+#include "ConnectionStream.h"
 #include "DirectStreamer.h"
 #include "ReplyArguments.h"
 
 #include <Poco/Exception.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Util/Application.h>
 
 namespace {
@@ -22,4 +24,15 @@ void serveStream(std::istream& replyBody, std::ostream& clientOut)
   const int blockSize = Poco::Util::Application::instance().config().getInt("buffer", defaultBlockSize);
   if (blockSize < 1) throw Poco::RangeException("buffer", std::to_string(blockSize));
   streamer.stream(arguments, static_cast<std::size_t>(blockSize), clientOut);
+}
+
+void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+  std::istream& replyBody, std::ostream& clientBody)
+{
+  if (response.hasContentLength())
+    return serveStream(replyBody, clientBody);
+  // The head still waits in the body stream's buffer.
+  clientBody.flush();
+  ConnectionStream connection(dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket());
+  serveStream(replyBody, connection);
 }

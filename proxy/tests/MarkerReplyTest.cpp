@@ -183,6 +183,20 @@ TEST_F(MarkerReplyTest, StreamBodyIsTheChildsOutputExactlyWithoutALength)
   EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
 }
 
+TEST_F(MarkerReplyTest, StreamReplyWithALengthEndsTheBodyAndTheChildThere)
+{
+  testsupport::ScriptedReply reply = testsupport::ScriptedReply::streamMarker({fake(), "report=" + path("r"), "flood"});
+  const std::size_t length = reply.body.size();
+  reply.headers.emplace_back("Content-Length", std::to_string(length));
+  media.setReply("/live", reply);
+  startProxy();
+
+  const testsupport::HttpMessage answer = get("/live");
+  EXPECT_EQ(answer.header("Content-Length"), std::to_string(length));
+  EXPECT_TRUE(isPattern(answer.body, length));
+  EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
+}
+
 TEST_F(MarkerReplyTest, ChildsErrorLinesAreEchoedOnStandardOutput)
 {
   streamReply("/live", {fake(), "\"err=frame= 1\"", "\"err=Broken pipe\"", "\"err=frame= 2\"", "out=5"});
