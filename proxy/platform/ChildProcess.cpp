@@ -94,9 +94,7 @@ ChildProcess::~ChildProcess()
   if (isRunning()) killGroup();
   // Whatever the child wrote and nobody read is discarded; a killed writer needs no draining.
   _outputPipe.close();
-  int status = 0;
-  while (::waitpid(_pid, &status, 0) < 0 && errno == EINTR) {}
-  ChildTable::instance().remove(_pid);
+  ChildTable::instance().reap(_pid);
 }
 
 pid_t ChildProcess::id() const

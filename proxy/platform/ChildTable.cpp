@@ -2,8 +2,10 @@
 
 #include <Poco/Exception.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <sys/wait.h>
 
 ChildTable& ChildTable::instance()
 {
@@ -20,9 +22,13 @@ pid_t ChildTable::add(const std::function<pid_t()>& start)
   return pid;
 }
 
-void ChildTable::remove(pid_t pid)
+void ChildTable::reap(pid_t pid)
 {
   std::lock_guard<std::mutex> lock(_mutex);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+  {
+  }
   _children.erase(pid);
   if (_children.empty()) _emptied.notify_all();
 }

@@ -19,8 +19,9 @@ public:
   /// Runs start (which starts a child and returns its id) and records the child, both under
   /// the table's lock; refuses with Poco::SystemException once endAll has run.
 
-  void remove(pid_t pid);
-  /// Forgets a child that has been reaped.
+  void reap(pid_t pid);
+  /// Waits for the child's end and forgets it, under the table's lock, so that endAll never
+  /// signals an id that may already belong to another process.
 
   void endAll(int timeoutMilliseconds);
   /// Refuses further children, kills the process group of every live child and waits until
