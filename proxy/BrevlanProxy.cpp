@@ -1,11 +1,13 @@
 #include "BrevlanProxy.h"
 
+#include "BufferSetting.h"
 #include "ListenSocket.h"
 #include "PortOption.h"
 #include "ProxyRequestHandlerFactory.h"
 #include "RegexTest.h"
 #include "TranscoderTest.h"
 #include "UpstreamSessions.h"
+#include "platform/ChildTable.h"
 #include "platform/ServiceOptions.h"
 
 #include <Poco/Environment.h>
@@ -176,6 +178,11 @@ int BrevlanProxy::main(const std::vector<std::string>&)
     logger().error("Local proxy port not valid");
     return EXIT_USAGE;
   }
+  if (!bufferSettingInRange(config()))
+  {
+    logger().error("IPC buffer size not valid: " + config().getString("buffer"));
+    return EXIT_USAGE;
+  }
   return serve();
 }
 
@@ -207,6 +214,8 @@ int BrevlanProxy::serve()
   // Aborting both ends of every connection lets each running reply fail its next read or write.
   server.stopAll(true);
   UpstreamSessions::abortAll();
+  // A stream whose child neither writes nor ends would never notice its closed connection.
+  ChildTable::instance().endAll(static_cast<int>(stopWaitMicroseconds / 1000));
   waitForConnectionsToEnd(server);
   socket.close();
   if (_debug)

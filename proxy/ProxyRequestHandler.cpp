@@ -1,6 +1,7 @@
 #include "ProxyRequestHandler.h"
 
-#include "MarkerReplies.h"
+#include "FileReply.h"
+#include "StreamReply.h"
 #include "UpstreamSessions.h"
 #include "platform/KeepAwake.h"
 
@@ -195,7 +196,7 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   if (marker == Marker::stream && !headOnly)
   {
     const KeepAwake awake;
-    serveStream(replyBody, clientBody);
+    serveStreamReply(request, response, replyBody, clientBody);
   }
   else if (!headOnly)
   {

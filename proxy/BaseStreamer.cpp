@@ -1,0 +1,190 @@
+#include "BaseStreamer.h"
+
+#include "ErrorEcho.h"
+#include "ErrorNoise.h"
+#include "ReplyArguments.h"
+#include "platform/ChildProcess.h"
+
+#include <Poco/Exception.h>
+
+#include <cerrno>
+#include <iostream>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What a reader may still echo after it was told to stop: one pipe's worth.
+const int drainReadsAfterStop = 16;
+
+ssize_t readSome(int fd, char* buffer, std::size_t size)
+{
+  for (;;)
+  {
+    const ssize_t count = ::read(fd, buffer, size);
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
+// Fills the block from fd; returns the bytes read, fewer only at the end of the output.
+std::size_t readBlock(int fd, std::vector<char>& block)
+{
+  std::size_t filled = 0;
+  while (filled < block.size())
+  {
+    const ssize_t count = readSome(fd, block.data() + filled, block.size() - filled);
+    if (count <= 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  return filled;
+}
+
+bool writeBlock(std::ostream& out, const std::vector<char>& block, std::size_t size)
+{
+  try
+  {
+    out.write(block.data(), static_cast<std::streamsize>(size));
+    // A slow child's block goes out now, not when the next one arrives.
+    out.flush();
+    return out.good();
+  }
+  catch (...)
+  {
+    // A client that went away is the normal end of a stream, not an error.
+    return false;
+  }
+}
+
+void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
+{
+  std::vector<char> block(blockSize);
+  for (;;)
+  {
+    const std::size_t size = readBlock(fd, block);
+    if (size > 0 && !writeBlock(clientOut, block, size)) return;
+    if (size < block.size()) return;
+  }
+}
+
+// Splits the error output into lines and echoes those worth showing.
+class ErrorLines
+{
+public:
+  void add(const char* data, std::size_t size)
+  {
+    _pending.append(data, size);
+    std::string::size_type start = 0;
+    for (std::string::size_type end; (end = _pending.find('\n', start)) != std::string::npos; start = end + 1)
+    {
+      echo(_pending.substr(start, end - start));
+    }
+    _pending.erase(0, start);
+  }
+
+  void finish()
+  {
+    echo(_pending);
+    _pending.clear();
+  }
+
+private:
+  static void echo(const std::string& line)
+  {
+    if (line.empty() || isErrorNoise(line)) return;
+    ErrorEcho::writeLine(line);
+  }
+
+  std::string _pending;
+};
+
+} // namespace
+
+BaseStreamer::BaseStreamer()
+{
+}
+
+BaseStreamer::~BaseStreamer()
+{
+  stopErrorReader();
+}
+
+std::string streamCommandLine(const Json::Value& arguments)
+{
+  std::string commandLine;
+  for (Json::ArrayIndex i = 0; i < arguments.size(); ++i)
+  {
+    if (i > 0) commandLine += ' ';
+    commandLine += argumentText(arguments[i]);
+  }
+  return commandLine;
+}
+
+void BaseStreamer::stream(const Json::Value& arguments, std::size_t blockSize, std::ostream& clientOut)
+{
+  try
+  {
+    const std::string commandLine = streamCommandLine(arguments);
+    const std::string program = arguments.empty() ? std::string() : argumentText(arguments[0]);
+    {
+      ChildProcess child(commandLine, program, inputPipe, outputPipe, errorPipe);
+      startErrorReader();
+      copyOutput(outputPipe.readHandle(), blockSize, clientOut);
+    }
+    stopErrorReader();
+  }
+  catch (const Poco::Exception& e)
+  {
+    std::cerr << e.displayText() << "\n";
+  }
+  catch (const std::exception& e)
+  {
+    std::cerr << e.what() << "\n";
+  }
+}
+
+void BaseStreamer::startErrorReader()
+{
+  _errorReader = std::thread(&BaseStreamer::readErrors, this);
+}
+
+void BaseStreamer::stopErrorReader()
+{
+  if (!_errorReader.joinable()) return;
+  _errorReaderWake.wake();
+  _errorReader.join();
+}
+
+void BaseStreamer::readErrors()
+{
+  try
+  {
+    ErrorLines lines;
+    char chunk[4096];
+    pollfd fds[2] = {{errorPipe.readHandle(), POLLIN, 0}, {_errorReaderWake.readFd(), POLLIN, 0}};
+    int drainReads = -1;
+    while (drainReads != 0)
+    {
+      if (::poll(fds, 2, drainReads < 0 ? -1 : 0) < 0)
+      {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (drainReads < 0 && (fds[1].revents & POLLIN)) drainReads = drainReadsAfterStop;
+      if (fds[0].revents == 0)
+      {
+        if (drainReads > 0) break;
+        continue;
+      }
+      const ssize_t count = readSome(fds[0].fd, chunk, sizeof chunk);
+      if (count <= 0) break;
+      lines.add(chunk, static_cast<std::size_t>(count));
+      if (drainReads > 0) --drainReads;
+    }
+    lines.finish();
+  }
+  catch (...)
+  {
+    // The reader has nobody to report to; ending is all it can do.
+  }
+}

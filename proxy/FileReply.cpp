@@ -1,0 +1,100 @@
+#include "FileReply.h"
+
+#include "ByteRange.h"
+#include "MimeTypes.h"
+#include "ReplyArguments.h"
+#include "platform/FileSender.h"
+
+#include <Poco/Exception.h>
+#include <Poco/File.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
+#include <Poco/Net/StreamSocket.h>
+#include <Poco/String.h>
+
+#include <iostream>
+
+namespace {
+
+const std::size_t copyBlockSize = 8192;
+
+std::string filePathArgument(std::istream& replyBody)
+{
+  const Json::Value arguments = parseReplyArguments(replyBody);
+  if (!arguments.isArray() || arguments.size() != 1) throw Poco::Exception("Send file arguments is not an array[1]");
+  return argumentText(arguments[0]);
+}
+
+void sendNotFound(Poco::Net::HTTPServerResponse& response)
+{
+  response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_NOT_FOUND);
+  response.setContentLength(0);
+  response.send();
+}
+
+void setFallbackContentType(Poco::Net::HTTPServerResponse& response, const std::string& path)
+{
+  if (response.has("Content-Type")) return;
+  std::cerr << "!! No content-type set for: " << path << "\n";
+  response.setContentType(mimeTypeForPath(path));
+}
+
+ByteRange requestedRange(const Poco::Net::HTTPServerRequest& request, Poco::UInt64 size)
+{
+  if (!request.has("Range")) return {ByteRange::NOT_MATCHED, 0, 0};
+  const std::string value = Poco::trim(request.get("Range"));
+  const ByteRange range = ByteRange::fromHeader(value, size);
+  if (range.kind == ByteRange::NOT_MATCHED) std::cerr << "Range: " << value << " -> not found\n";
+  return range;
+}
+
+// Sets the status and the length headers; returns how many bytes of the file the body carries.
+Poco::UInt64 prepareHead(Poco::Net::HTTPServerResponse& response, const ByteRange& range, Poco::UInt64 size)
+{
+  const std::string sizeText = std::to_string(size);
+  Poco::UInt64 length = size;
+  if (range.kind == ByteRange::PARTIAL)
+  {
+    response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_PARTIAL_CONTENT);
+    response.set("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + sizeText);
+    length = range.length();
+  }
+  else if (range.kind == ByteRange::UNSATISFIABLE)
+  {
+    response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_REQUESTED_RANGE_NOT_SATISFIABLE);
+    response.set("Content-Range", "bytes */" + sizeText);
+    length = 0;
+  }
+  response.setContentLength64(static_cast<Poco::Int64>(length));
+  response.set("Accept-Ranges", "bytes");
+  return length;
+}
+
+// The body goes straight from the file to the connection: the head is out and the body has no
+// framing beyond its length, so the response's body stream has nothing to add but copies.
+int connectionSocket(Poco::Net::HTTPServerRequest& request)
+{
+  return dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket().impl()->sockfd();
+}
+
+} // namespace
+
+void serveFile(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response, std::istream& replyBody)
+{
+  const std::string path = filePathArgument(replyBody);
+  const Poco::File entry(path);
+  if (!entry.isFile()) return sendNotFound(response);
+
+  setFallbackContentType(response, path);
+  const Poco::UInt64 size = entry.getSize();
+  const ByteRange range = requestedRange(request, size);
+
+  // Opened before the head goes out, so a file that cannot be read is a 500, not an empty success.
+  const FileSender sender(path);
+  const int socket = connectionSocket(request);
+
+  const Poco::UInt64 length = prepareHead(response, range, size);
+  // The head waits in the body stream's buffer until flushed; the body bypasses that stream.
+  response.send().flush();
+  sender.sendTo(socket, range.kind == ByteRange::PARTIAL ? range.first : 0, length, copyBlockSize);
+}

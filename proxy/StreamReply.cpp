@@ -1,0 +1,38 @@
+#include "StreamReply.h"
+
+#include "ConnectionStream.h"
+#include "DirectStreamer.h"
+#include "ReplyArguments.h"
+
+#include <Poco/Exception.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
+#include <Poco/Util/Application.h>
+
+namespace {
+
+const int defaultBlockSize = 4096;
+
+} // namespace
+
+void serveStream(std::istream& replyBody, std::ostream& clientOut)
+{
+  const Json::Value arguments = parseReplyArguments(replyBody);
+  if (!arguments.isArray()) throw Poco::Exception("Stream arguments is not an array");
+
+  DirectStreamer streamer;
+  // Read at every stream start; the options refuse integers outside 1 byte to 64 MiB.
+  const int blockSize = Poco::Util::Application::instance().config().getInt("buffer", defaultBlockSize);
+  if (blockSize < 1) throw Poco::RangeException("buffer", std::to_string(blockSize));
+  streamer.stream(arguments, static_cast<std::size_t>(blockSize), clientOut);
+}
+
+void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
+  std::istream& replyBody, std::ostream& clientBody)
+{
+  if (response.hasContentLength())
+    return serveStream(replyBody, clientBody);
+  // The head still waits in the body stream's buffer.
+  clientBody.flush();
+  ConnectionStream connection(dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket());
+  serveStream(replyBody, connection);
+}

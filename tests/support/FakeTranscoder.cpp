@@ -1,0 +1,70 @@
+#include "FakeTranscoder.h"
+
+#include <Poco/JSON/Parser.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+
+template <class Ready>
+bool pollUntil(int timeoutMilliseconds, Ready ready)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+  for (;;)
+  {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+std::string fakeTranscoderPattern(std::size_t size, std::size_t offset)
+{
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((offset + i) % 251);
+  return bytes;
+}
+
+bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report)
+{
+  std::ifstream in(path);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  Poco::JSON::Parser parser;
+  const Poco::JSON::Object::Ptr object = parser.parse(text.str()).extract<Poco::JSON::Object::Ptr>();
+  report.pid = object->getValue<int>("pid");
+  report.argv.clear();
+  const Poco::JSON::Array::Ptr argv = object->getArray("argv");
+  for (std::size_t i = 0; i < argv->size(); ++i) report.argv.push_back(argv->getElement<std::string>(static_cast<unsigned>(i)));
+  report.fds.clear();
+  const Poco::JSON::Array::Ptr fds = object->getArray("fds");
+  for (std::size_t i = 0; i < fds->size(); ++i) report.fds.push_back(fds->getElement<int>(static_cast<unsigned>(i)));
+  return true;
+}
+
+bool waitForFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report, int timeoutMilliseconds)
+{
+  return pollUntil(timeoutMilliseconds, [&] { return readFakeTranscoderReport(path, report); });
+}
+
+bool processExists(pid_t pid)
+{
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool waitForProcessGone(pid_t pid, int timeoutMilliseconds)
+{
+  return pollUntil(timeoutMilliseconds, [&] { return !processExists(pid); });
+}
+
+}  // namespace testsupport
