@@ -7,7 +7,8 @@
 
 #include <wx/menu.h>
 #include <wx/settings.h>
-#include <wx/time.h>
+
+#include <chrono>
 
 namespace brevlan {
 namespace {
@@ -52,7 +53,8 @@ void TrayIcon::OnLeftDoubleClick(wxTaskBarIconEvent&)
 
 void TrayIcon::OnLeftDown(wxTaskBarIconEvent& event)
 {
-  if (leftClicks.click(wxGetLocalTimeMillis().GetValue()))
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  if (leftClicks.click(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()))
     OnLeftDoubleClick(event);
 }
 

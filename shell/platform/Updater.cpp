@@ -37,6 +37,7 @@ public:
 
   void stop()
   {
+    ++generation;
     timer.reset();
     cancel = true;
     if (worker.joinable())
@@ -57,7 +58,7 @@ public:
     const std::string host = update::updateHost().ToStdString(wxConvUTF8);
     busy = true;
     wxLogMessage("Checking for updates at \"%s\"", update::feedUrl(host));
-    worker = std::thread([this, host] { run(host); });
+    worker = std::thread([this, host, ticket = generation] { run(host, ticket); });
   }
 
   void reschedule()
@@ -89,12 +90,16 @@ private:
   };
 
   // Worker thread: nothing here touches the GUI; the outcome goes back through the event queue.
-  void run(const std::string& host)
+  void run(const std::string& host, const unsigned ticket)
   {
     const update::UpdateOutcome outcome = update::checkHost(host, update::programVersion, cancel);
     if (cancel)
       return;
-    wxTheApp->CallAfter([this, outcome] { finish(outcome); });
+    wxTheApp->CallAfter([this, outcome, ticket] {
+      // An answer that arrives after the checker was stopped is dropped.
+      if (ticket == generation)
+        finish(outcome);
+    });
   }
 
   void finish(const update::UpdateOutcome& outcome)
@@ -124,6 +129,7 @@ private:
   std::atomic<bool> cancel{false};
   bool busy = false;
   bool uiWanted = false;
+  unsigned generation = 0;  // counts stops; GUI thread only
 };
 
 UpdateService& service()

@@ -1,6 +1,7 @@
 // The tray icon under a real notification area (trayer on Xvfb): it docks, a right click pops up
 // the application menu with the labels and marks of the moment, and a double click opens the main
 // window while a single click does nothing.
+#include "AppHooks.h"
 #include "AppMenuId.h"
 #include "GuiSession.h"
 #include "Settings.h"
@@ -17,8 +18,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-extern int shimMainPage;
 
 namespace {
 
@@ -198,6 +197,22 @@ TEST_F(TrayIconTest, RightClickShowsTheMenuAsStateAndSettingsAre)
   EXPECT_TRUE(std::ifstream(shot).good());
   if (const char* keep = std::getenv("BREVLAN_SCREENSHOT_DIR"))
     traytest::runProgram("cp", {shot, keep});
+}
+
+// The main window opens on a double click and keeps its page (4); a single click does nothing.
+TEST_F(TrayIconTest, DoubleClickOpensTheMainWindowASingleClickDoesNothing)
+{
+  std::vector<int> pages;
+  appHooks().showMainWindow = [&](const int page) { pages.push_back(page); };
+  clickIcon(1, 2);
+  ASSERT_TRUE(session.pumpUntil([&] { return !pages.empty(); }));
+  EXPECT_EQ(pages, std::vector<int>{4});
+
+  // A single click, then the menu opened and closed again: by then the click has been handled.
+  clickIcon(1, 1);
+  popUpMenu({"Escape"});
+  EXPECT_EQ(pages, std::vector<int>{4});
+  appHooks().showMainWindow = nullptr;
 }
 
 }  // namespace
