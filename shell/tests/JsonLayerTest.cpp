@@ -1,0 +1,202 @@
+// The JSON layer as pages meet it: text forms of values, what counts as an integer, the one-line
+// writer and the reader's error list.
+#include "json/JsonReader.h"
+#include "json/JsonValue.h"
+#include "json/JsonWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+wxJSONValue parsed(const wxString& text) {
+  wxJSONReader reader(4);
+  wxJSONValue value;
+  EXPECT_EQ(reader.Parse(text, &value), 0) << text << ": " << wxJoin(reader.GetErrors(), '\n');
+  return value;
+}
+
+// The first element of an array parsed from text, as the bridge commands see their arguments.
+wxJSONValue firstOf(const wxString& arrayText) { return parsed(arrayText).ItemAt(0); }
+
+wxString written(const wxJSONValue& value) {
+  wxString text;
+  wxJSONWriter().Write(value, text);
+  return text;
+}
+
+struct TextCase {
+  const char* json;
+  const char* text;
+};
+
+class AsStringTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(AsStringTest, GivesTheTextForm) {
+  EXPECT_EQ(firstOf(wxString::FromUTF8(GetParam().json)).AsString(),
+            wxString::FromUTF8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AsStringTest, testing::Values(
+    TextCase{R"(["abc"])", "abc"},
+    TextCase{R"([""])", ""},
+    TextCase{R"(["a\"b\\c\n\u00e9\ud83d\ude00"])", "a\"b\\c\n\xc3\xa9\xf0\x9f\x98\x80"},
+    TextCase{"[null]", "null"},
+    TextCase{"[true]", "true"},
+    TextCase{"[false]", "false"},
+    TextCase{"[42]", "42"},
+    TextCase{"[-7]", "-7"},
+    TextCase{"[9223372036854775807]", "9223372036854775807"},
+    TextCase{"[18446744073709551615]", "18446744073709551615"},
+    TextCase{"[1.5]", "1.5"},
+    TextCase{"[1.0]", "1"},
+    TextCase{"[1e3]", "1000"},
+    TextCase{"[3.14159265358979]", "3.141592654"},
+    TextCase{"[123456789012345678901234]", "1.23456789e+23"},
+    TextCase{"[[1,2,3]]", "[3]"},
+    TextCase{"[[]]", "[0]"},
+    TextCase{R"([{"a":1,"b":2}])", "{2}"},
+    TextCase{"[{}]", "{0}"}));
+
+struct IntCase {
+  const char* json;
+  bool isInt;
+  int value;
+};
+
+class IsIntTest : public testing::TestWithParam<IntCase> {};
+
+TEST_P(IsIntTest, AsksAboutTheWrittenType) {
+  const wxJSONValue value = firstOf(GetParam().json);
+  EXPECT_EQ(value.IsInt(), GetParam().isInt) << GetParam().json;
+  EXPECT_EQ(value.AsInt(), GetParam().value) << GetParam().json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IsIntTest, testing::Values(
+    IntCase{"[0]", true, 0},
+    IntCase{"[640]", true, 640},
+    IntCase{"[-2147483648]", true, -2147483648},
+    IntCase{"[2147483647]", true, 2147483647},
+    IntCase{"[2147483648]", false, 0},
+    IntCase{"[-2147483649]", false, 0},
+    IntCase{"[1.0]", false, 0},
+    IntCase{"[1e3]", false, 0},
+    IntCase{"[3600.5]", false, 0},
+    IntCase{R"(["3600"])", false, 0},
+    IntCase{"[true]", false, 0},
+    IntCase{"[null]", false, 0},
+    IntCase{"[[1]]", false, 0}));
+
+TEST(JsonValueTest, SizeCountsOnlyContainers) {
+  EXPECT_EQ(wxJSONValue().Size(), -1);
+  EXPECT_EQ(wxJSONValue(wxJSONTYPE_INVALID).Size(), -1);
+  EXPECT_EQ(wxJSONValue("text").Size(), -1);
+  EXPECT_EQ(parsed("[]").Size(), 0);
+  EXPECT_EQ(parsed("[1,[2,3],{}]").Size(), 3);
+  EXPECT_EQ(parsed(R"({"a":1})").Size(), 1);
+}
+
+TEST(JsonValueTest, InvalidIsNoValueAtAll) {
+  const wxJSONValue invalid(wxJSONTYPE_INVALID);
+  EXPECT_FALSE(invalid.IsValid());
+  EXPECT_EQ(invalid.GetType(), wxJSONTYPE_INVALID);
+  EXPECT_TRUE(wxJSONValue().IsValid());
+  EXPECT_TRUE(wxJSONValue().IsNull());
+  EXPECT_EQ(written(invalid), "");
+  EXPECT_FALSE(parsed("[1]").ItemAt(1).IsValid());
+}
+
+struct WriteCase {
+  const char* json;
+  const char* text;
+};
+
+class WriterTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriterTest, WritesOneLine) {
+  EXPECT_EQ(written(firstOf(wxString::FromUTF8(GetParam().json))),
+            wxString::FromUTF8(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WriterTest, testing::Values(
+    WriteCase{"[null]", "null"},
+    WriteCase{"[true]", "true"},
+    WriteCase{"[-12]", "-12"},
+    WriteCase{"[0.25]", "0.25"},
+    WriteCase{"[2.50]", "2.5"},
+    WriteCase{R"(["C:\\Media\\a.mp4"])", R"("C:\\Media\\a.mp4")"},
+    WriteCase{R"(["q\"uote\n\t\u0001/é"])", "\"q\\\"uote\\n\\t\\u0001/\xc3\xa9\""},
+    WriteCase{"[[1, 2 ,[ ], {}]]", "[1,2,[],{}]"},
+    WriteCase{R"([{"b" : [1,"x"], "a":{"c":null}}])", R"({"a" : {"c" : null},"b" : [1,"x"]})"}));
+
+TEST(JsonWriterTest, WritesAValueBuiltInCode) {
+  wxJSONValue object;
+  object.SetMember("path", wxString("/home/u/a b.mp4"));
+  wxJSONValue list;
+  list.Append(wxJSONValue(1));
+  list.Append(wxJSONValue(wxJSONTYPE_INVALID));
+  object.SetMember("list", list);
+  EXPECT_EQ(written(object), R"({"list" : [1,null],"path" : "/home/u/a b.mp4"})");
+}
+
+struct ReadCase {
+  const char* text;
+  const char* writtenBack;
+};
+
+class ReaderAcceptsTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReaderAcceptsTest, ParsesTheFirstValueOnly) {
+  EXPECT_EQ(written(parsed(GetParam().text)), GetParam().writtenBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderAcceptsTest, testing::Values(
+    ReadCase{"[]", "[]"},
+    ReadCase{"x[1]y", "[1]"},
+    ReadCase{"  garbage {\"k\":[true]} [2]", R"({"k" : [true]})"},
+    ReadCase{"[1,2]]]", "[1,2]"},
+    ReadCase{"\n[\n\"a\",\r\n-0.5e1\n]", R"(["a",-5])"}));
+
+struct ErrorCase {
+  const char* text;
+  std::vector<const char*> errors;
+};
+
+class ReaderErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ReaderErrorTest, ListsTheErrors) {
+  wxJSONReader reader(4);
+  wxJSONValue value;
+  const int count = reader.Parse(GetParam().text, &value);
+  EXPECT_GT(count, 0);
+  const wxArrayString& errors = reader.GetErrors();
+  ASSERT_EQ(errors.size(), GetParam().errors.size()) << wxJoin(errors, '\n');
+  for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i], GetParam().errors[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ReaderErrorTest, testing::Values(
+    ErrorCase{"hello", {"Error: line 1, col 6 - Cannot find a start object/array character"}},
+    ErrorCase{"", {"Error: line 1, col 1 - Cannot find a start object/array character"}},
+    ErrorCase{"\"text\"", {"Error: line 1, col 7 - Cannot find a start object/array character"}},
+    ErrorCase{"[1,\n  abc]",
+              {"Error: line 2, col 3 - Invalid value 'abc' (a text needs double quotes)"}},
+    ErrorCase{"[1 2]", {"Error: line 1, col 4 - A ',' or ']' is expected after an array element"}},
+    ErrorCase{"[1,", {"Error: line 1, col 4 - Unexpected end of text, a value is missing",
+                      "Error: line 1, col 4 - Unexpected end of text, ']' is missing"}},
+    ErrorCase{"{a:1}", {"Error: line 1, col 2 - An object key must be a quoted string"}},
+    ErrorCase{"[\"a\\q\"]", {"Error: line 1, col 4 - Invalid escape sequence '\\q' in a string"}},
+    ErrorCase{"[a,b,c,d,e,f]",
+              {"Error: line 1, col 2 - Invalid value 'a' (a text needs double quotes)",
+               "Error: line 1, col 4 - Invalid value 'b' (a text needs double quotes)",
+               "Error: line 1, col 6 - Invalid value 'c' (a text needs double quotes)",
+               "Error: line 1, col 8 - Invalid value 'd' (a text needs double quotes)",
+               "ERROR: too many error messages - ignoring further errors"}}));
+
+TEST(JsonReaderTest, DeepNestingIsAnErrorNotACrash) {
+  const wxString deep = wxString('[', 100000) + wxString(']', 100000);
+  wxJSONReader reader(4);
+  wxJSONValue value;
+  EXPECT_EQ(reader.Parse(deep, &value), 1);
+  EXPECT_TRUE(reader.GetErrors()[0].EndsWith("Values are nested too deeply"));
+}
+
+}  // namespace
