@@ -1,0 +1,23 @@
+#include "cmd/GuiCommands.h"
+
+namespace brevlan {
+
+JsonStore& textStore() {
+  static JsonStore store;
+  return store;
+}
+
+wxString gxTextGet(wxWindow*, wxJSONValue& args, wxJSONValue& result) {
+  if (args.Size() != 1) return "textGet command requires one argument";
+  const auto found = textStore().find(args.ItemAt(0).AsString());
+  if (found != textStore().end()) result = found->second;
+  return wxString();
+}
+
+wxString gxTextSet(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+  if (args.Size() != 2) return "textSet command requires two arguments";
+  textStore()[args.ItemAt(0).AsString()] = args.ItemAt(1);
+  return wxString();
+}
+
+}  // namespace brevlan

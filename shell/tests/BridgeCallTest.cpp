@@ -1,0 +1,189 @@
+// The bridge as a table: addresses, clipboard contents, what the user is shown and what the page
+// finds on the clipboard afterwards, with the clipboard and the message box replaced by a recorder.
+#include "BridgeCall.h"
+#include "GuiCommandTable.h"
+#include "cmd/GuiCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace brevlan {
+namespace {
+
+class RecordingPort : public BridgePort {
+ public:
+  explicit RecordingPort(std::optional<wxString> clipboard) : clipboard(std::move(clipboard)) {}
+
+  wxString readClipboardText() override { return clipboard.value_or(wxString()); }
+  void setClipboardText(const wxString& text) override { clipboard = text; }
+  void showError(const wxString& text) override { boxes.push_back(text); }
+
+  std::optional<wxString> clipboard;  // nullopt: the clipboard offers no text at all
+  std::vector<wxString> boxes;
+};
+
+// What the test commands saw when they ran.
+struct Observed {
+  int runs = 0;
+  wxString argsAsWritten;
+  wxString clipboardDuringRun;
+  RecordingPort* port = nullptr;
+} observed;
+
+wxString written(const wxJSONValue& value) {
+  if (!value.IsValid()) return "<invalid>";
+  if (value.IsNull()) return "null";
+  return wxString::Format("%s %d", value.AsString(), value.Size());
+}
+
+void noteRun(wxJSONValue& args) {
+  ++observed.runs;
+  observed.argsAsWritten = written(args);
+  observed.clipboardDuringRun = observed.port->clipboard.value_or("<none>");
+}
+
+wxString testEcho(wxWindow*, wxJSONValue& args, wxJSONValue& result) {
+  noteRun(args);
+  result = args;
+  return wxString();
+}
+
+wxString testQuiet(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+  noteRun(args);
+  return wxString();
+}
+
+wxString testFails(wxWindow*, wxJSONValue& args, wxJSONValue& result) {
+  noteRun(args);
+  result = wxJSONValue("ignored");
+  return "Something went wrong";
+}
+
+wxString testFirst(wxWindow*, wxJSONValue&, wxJSONValue& result) {
+  result = wxJSONValue("first");
+  return wxString();
+}
+
+wxString testSecond(wxWindow*, wxJSONValue&, wxJSONValue& result) {
+  result = wxJSONValue("second");
+  return wxString();
+}
+
+const GuiCommandRegistration testCommands[] = {
+    {"testEcho", testEcho}, {"testQuiet", testQuiet}, {"testFails", testFails},
+    {"testTwice", testFirst}, {"testTwice", testSecond}};
+
+struct CallCase {
+  const char* url;
+  std::optional<const char*> clipboard;
+  int runs;
+  const char* argsSeen;  // as `written` shows them, when the command ran
+  std::vector<const char*> boxes;
+  const char* clipboardAfter;
+};
+
+void PrintTo(const CallCase& c, std::ostream* os) {
+  *os << c.url << " with " << (c.clipboard ? *c.clipboard : "<no text>");
+}
+
+class BridgeDispatchTest : public testing::TestWithParam<CallCase> {};
+
+TEST_P(BridgeDispatchTest, RunsReportsAndAnswers) {
+  const CallCase& c = GetParam();
+  RecordingPort port(c.clipboard ? std::optional<wxString>(wxString::FromUTF8(*c.clipboard))
+                                 : std::nullopt);
+  observed = Observed{};
+  observed.port = &port;
+
+  runBridgeCall(c.url, nullptr, port);
+
+  EXPECT_EQ(observed.runs, c.runs);
+  if (c.runs > 0) {
+    EXPECT_EQ(observed.argsAsWritten, c.argsSeen);
+    EXPECT_EQ(observed.clipboardDuringRun, "") << "the clipboard is emptied before the command runs";
+  }
+  ASSERT_EQ(port.boxes.size(), c.boxes.size());
+  for (size_t i = 0; i < c.boxes.size(); ++i) EXPECT_EQ(port.boxes[i], wxString::FromUTF8(c.boxes[i]));
+  ASSERT_TRUE(port.clipboard.has_value());
+  EXPECT_EQ(*port.clipboard, wxString::FromUTF8(c.clipboardAfter));
+}
+
+const char* const fiveErrors =
+    "Error: line 1, col 2 - Invalid value 'a' (a text needs double quotes)\n"
+    "Error: line 1, col 4 - Invalid value 'b' (a text needs double quotes)\n"
+    "Error: line 1, col 6 - Invalid value 'c' (a text needs double quotes)\n"
+    "Error: line 1, col 8 - Invalid value 'd' (a text needs double quotes)\n"
+    "ERROR: too many error messages - ignoring further errors";
+
+INSTANTIATE_TEST_SUITE_P(Calls, BridgeDispatchTest, testing::Values(
+    // Command names from addresses: the last character is dropped whatever it is.
+    CallCase{"brevlan://testEcho/", "[1,\"a\"]", 1, "[2] 2", {}, "[1,\"a\"]"},
+    CallCase{"brevlan://testEchoX", "[]", 1, "[0] 0", {}, "[]"},
+    CallCase{"brevlan://", "[]", 0, "", {"Command not found: "}, ""},
+    CallCase{"brevlan://x", "[]", 0, "", {"Command not found: "}, ""},
+    CallCase{"brevlan://TestEcho/", "[]", 0, "", {"Command not found: TestEcho"}, ""},
+    CallCase{"brevlan://nope/", std::nullopt, 0, "", {"Command not found: nope"}, ""},
+    // What the clipboard holds.
+    CallCase{"brevlan://testEcho/", std::nullopt, 1, "null", {}, "null"},
+    CallCase{"brevlan://testEcho/", "", 1, "null", {}, "null"},
+    CallCase{"brevlan://testEcho/", "{}", 0, "", {"Expecting Array for command argument(s)"}, ""},
+    CallCase{"brevlan://testEcho/", "{\"a\":[1]}", 0, "",
+             {"Expecting Array for command argument(s)"}, ""},
+    CallCase{"brevlan://testEcho/", "hello", 0, "",
+             {"Error: line 1, col 6 - Cannot find a start object/array character"}, ""},
+    CallCase{"brevlan://testEcho/", "x[1]y", 1, "[1] 1", {}, "[1]"},
+    CallCase{"brevlan://testEcho/", "[a,b,c,d,e,f]", 0, "", {fiveErrors}, ""},
+    CallCase{"brevlan://testEcho/", "[\"caf\xc3\xa9\", {\"k\":true}]", 1, "[2] 2", {},
+             "[\"caf\xc3\xa9\",{\"k\" : true}]"},
+    // Outcomes of the command.
+    CallCase{"brevlan://testQuiet/", "[1]", 1, "[1] 1", {}, ""},
+    CallCase{"brevlan://testFails/", "[1]", 1, "[1] 1", {"Something went wrong"}, ""},
+    CallCase{"brevlan://testTwice/", "[]", 0, "", {}, "\"first\""},
+    // Registered commands.
+    CallCase{"brevlan://log/", "[\"a\",\"b\"]", 0, "", {"Missing log message"}, ""},
+    CallCase{"brevlan://log/", std::nullopt, 0, "", {"Missing log message"}, ""},
+    CallCase{"brevlan://textSet/", "[\"k\"]", 0, "", {"textSet command requires two arguments"}, ""},
+    CallCase{"brevlan://textGet/", "[]", 0, "", {"textGet command requires one argument"}, ""},
+    CallCase{"brevlan://textGet/", "[\"absent\"]", 0, "", {}, ""}));
+
+TEST(BridgeUrlTest, OnlyTheLowerCasePrefixIsTheBridge) {
+  EXPECT_TRUE(isBridgeUrl("brevlan://log/"));
+  EXPECT_TRUE(isBridgeUrl("brevlan://"));
+  EXPECT_FALSE(isBridgeUrl("BREVLAN://log/"));
+  EXPECT_FALSE(isBridgeUrl("brevlan:/log/"));
+  EXPECT_FALSE(isBridgeUrl("http://127.0.0.1:8080/brevlan://log/"));
+  EXPECT_EQ(bridgeCommandName("brevlan://revealFile/"), "revealFile");
+  EXPECT_EQ(bridgeCommandName("brevlan://revealFileX"), "revealFile");
+  EXPECT_EQ(bridgeCommandName("brevlan://x"), "");
+  EXPECT_EQ(bridgeCommandName("brevlan://"), "");
+}
+
+// Values stored by one call come back from another, whatever the key's JSON type.
+TEST(BridgeTextStoreTest, TextSetThenTextGet) {
+  const auto call = [](const char* url, const char* clipboard) {
+    RecordingPort port(wxString::FromUTF8(clipboard));
+    runBridgeCall(url, nullptr, port);
+    EXPECT_TRUE(port.boxes.empty()) << url;
+    return *port.clipboard;
+  };
+  EXPECT_EQ(call("brevlan://textSet/", "[\"k\", {\"a\": 1}]"), "");
+  EXPECT_EQ(call("brevlan://textGet/", "[\"k\"]"), "{\"a\" : 1}");
+  EXPECT_EQ(call("brevlan://textSet/", "[1, [true, null]]"), "");
+  EXPECT_EQ(call("brevlan://textGet/", "[\"1\"]"), "[true,null]");
+  EXPECT_EQ(call("brevlan://textSet/", "[\"1\", \"replaced\"]"), "");
+  EXPECT_EQ(call("brevlan://textGet/", "[1]"), "\"replaced\"");
+}
+
+TEST(GuiCommandTableTest, RegisteredCommandsComeInTableOrder) {
+  std::vector<std::string> productCommands;
+  for (int i = 0; i < guiCommandTable.count; ++i) {
+    const std::string name = guiCommandTable.names[i];
+    if (name.rfind("test", 0) != 0) productCommands.push_back(name);
+  }
+  EXPECT_EQ(productCommands, (std::vector<std::string>{"textSet", "textGet", "log"}));
+}
+
+}  // namespace
+}  // namespace brevlan
