@@ -1,5 +1,7 @@
 #include "json/JsonReader.h"
 
+#include "json/NumberText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cwctype>
@@ -205,7 +207,7 @@ class Parser {
     if (i != word.size()) return false;
     const std::string ascii(word.begin(), word.end());
     if (whole && storeWhole(ascii, number)) return true;
-    number = Json::Value(std::strtod(ascii.c_str(), nullptr));
+    number = Json::Value(parseNumberText(ascii));
     return true;
   }
 

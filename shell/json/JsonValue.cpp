@@ -1,7 +1,8 @@
 #include "json/JsonValue.h"
 
+#include "json/NumberText.h"
+
 #include <climits>
-#include <cstdio>
 
 namespace {
 
@@ -27,11 +28,7 @@ wxString fromUtf8(const std::string& text) {
   return wxString::FromUTF8(text.data(), text.size());
 }
 
-wxString formatDouble(double number) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10g", number);
-  return wxString::FromAscii(buffer);
-}
+wxString formatDouble(double number) { return wxString::FromAscii(formatNumber(number).c_str()); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "json/JsonWriter.h"
 
+#include "json/NumberText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -36,9 +38,7 @@ void writeDouble(double number, std::string& out) {
     out += "null";
     return;
   }
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10g", number);
-  out += buffer;
+  out += formatNumber(number);
 }
 
 void writeValue(const Json::Value& value, std::string& out) {
