@@ -6,6 +6,7 @@ namespace brevlan {
 namespace {
 
 const GuiCommandRegistration registrations[] = {
+    {"startPageURL", gxStartPageURL},
     {"textSet", gxTextSet},
     {"textGet", gxTextGet},
     {"log", gxLog},

@@ -182,7 +182,7 @@ TEST(GuiCommandTableTest, RegisteredCommandsComeInTableOrder) {
     const std::string name = guiCommandTable.names[i];
     if (name.rfind("test", 0) != 0) productCommands.push_back(name);
   }
-  EXPECT_EQ(productCommands, (std::vector<std::string>{"textSet", "textGet", "log"}));
+  EXPECT_EQ(productCommands, (std::vector<std::string>{"startPageURL", "textSet", "textGet", "log"}));
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// Page side of the Brevlan bridge. A call puts the JSON text of its argument array on the
+// clipboard, navigates to "brevlan://<command>/" and waits for the program's "brevlanreturn"
+// event; the result is then on the clipboard as JSON text (empty text: no result, or the call
+// failed and the program showed why). Calls run one at a time.
+var brevlan = (function () {
+  'use strict';
+  var area = null;
+  var queue = Promise.resolve();
+
+  function clipboardArea() {
+    if (area === null) {
+      area = document.createElement('textarea');
+      area.setAttribute('aria-hidden', 'true');
+      area.style.cssText = 'position:fixed;left:-10000px;top:0;width:10px;height:10px;';
+      document.body.appendChild(area);
+    }
+    return area;
+  }
+
+  function writeClipboard(text) {
+    var box = clipboardArea();
+    box.value = text;
+    box.focus();
+    box.select();
+    document.execCommand('copy');
+  }
+
+  function readClipboard() {
+    var box = clipboardArea();
+    box.value = '';
+    box.focus();
+    document.execCommand('paste');
+    return box.value;
+  }
+
+  function run(name, args) {
+    return new Promise(function (resolve) {
+      window.addEventListener('brevlanreturn', function done() {
+        window.removeEventListener('brevlanreturn', done);
+        var text = readClipboard();
+        resolve(text === '' ? undefined : JSON.parse(text));
+      });
+      writeClipboard(JSON.stringify(args === undefined ? [] : args));
+      window.location.href = 'brevlan://' + name + '/';
+    });
+  }
+
+  // Calls `name` with the array `args`; the promise gives the result, or undefined when none.
+  function call(name, args) {
+    var next = queue.then(function () { return run(name, args); });
+    queue = next.catch(function () {});
+    return next;
+  }
+
+  return { call: call };
+})();

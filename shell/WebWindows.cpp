@@ -1,0 +1,95 @@
+#include "WebWindows.h"
+
+#include "AppHooks.h"
+#include "IApp.h"
+#include "InstallPaths.h"
+#include "PageAddresses.h"
+#include "Srv.h"
+#include "TopFrame.h"
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/webview.h>
+
+#include <csignal>
+#include <vector>
+
+namespace brevlan {
+
+namespace {
+
+constexpr int mainWindowWidth = 550;
+constexpr int mainWindowHeight = 600;
+const char mainWindowName[] = "MainWindow2";
+
+void announceToWebWindows(int state) {
+  // A window may destroy itself on the way; the toolkit deletes it later, so the copy stays valid.
+  const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  for (wxWindow* window : windows) {
+    if (auto* frame = dynamic_cast<WebFrame*>(window)) frame->OnServerState(state);
+  }
+}
+
+// Termination (the session ends, the system shuts down) is a close that cannot be refused: the
+// main window's close logic ends the program, saving what windows save on the way out.
+void onTerminate(int) {
+  if (theMainWindow != nullptr) {
+    theMainWindow->Close(true);
+    return;
+  }
+  app::quit();
+}
+
+void createMainWindow(int page) {
+  auto* window = new TopFrame(page);
+  window->WebCreate(mainWindowName, appDisplayName(), window->stateUrl(),
+                    mainWindowWidth, mainWindowHeight);
+  theMainWindow = window;
+  wxTheApp->SetTopWindow(window);
+  wxTheApp->SetSignalHandler(SIGTERM, onTerminate);
+}
+
+// The main window opens wherever the program shows its first window.
+const bool hooked = [] {
+  appHooks().showMainWindow = showMainWindow;
+  return true;
+}();
+
+}  // namespace
+
+void showMainWindow(int page) {
+  if (theMainWindow == nullptr) {
+    createMainWindow(page);
+  } else if (page != keepCurrentPage) {
+    theMainWindow->showPage(page);
+  }
+  raiseWindow(theMainWindow);
+}
+
+void raiseWindow(wxTopLevelWindow* window) {
+  if (!window->IsShown()) {
+    window->Show(true);
+    return;
+  }
+  if (window->IsIconized()) window->Iconize(false);
+  window->Raise();
+}
+
+wxString startPageUrl(int page) {
+  if (!srv::isRunning()) return wxString();
+  return serverPageUrl(srv::httpPort(), page);
+}
+
+const wxString& localPageUrl() {
+  static const wxString url = guiIndexPath().empty() ? wxString() : fileUrl(guiIndexPath());
+  return url;
+}
+
+void setFocus(wxWebView* view) { view->SetFocus(); }
+
+void followServerState() {
+  static const int listener = srv::addStateListener(announceToWebWindows);
+  (void)listener;
+}
+
+}  // namespace brevlan
