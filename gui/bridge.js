@@ -33,24 +33,30 @@ var brevlan = (function () {
     return box.value;
   }
 
-  function run(name, args) {
+  function run(name, text) {
     return new Promise(function (resolve) {
       window.addEventListener('brevlanreturn', function done() {
         window.removeEventListener('brevlanreturn', done);
         var text = readClipboard();
         resolve(text === '' ? undefined : JSON.parse(text));
       });
-      writeClipboard(JSON.stringify(args === undefined ? [] : args));
+      writeClipboard(text);
       window.location.href = 'brevlan://' + name + '/';
     });
   }
 
-  // Calls `name` with the array `args`; the promise gives the result, or undefined when none.
-  function call(name, args) {
-    var next = queue.then(function () { return run(name, args); });
+  // Calls `name` with `text` as it is on the clipboard; the promise gives the result, or
+  // undefined when there is none.
+  function callWithText(name, text) {
+    var next = queue.then(function () { return run(name, text); });
     queue = next.catch(function () {});
     return next;
   }
 
-  return { call: call };
+  // Calls `name` with the array `args` (none: an empty array).
+  function call(name, args) {
+    return callWithText(name, JSON.stringify(args === undefined ? [] : args));
+  }
+
+  return { call: call, callWithText: callWithText };
 })();

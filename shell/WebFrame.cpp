@@ -75,6 +75,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
     wxPersistenceManager::Get().RegisterAndRestore(this);
   }
   createMenuBar();
+  journalLine("show " + name + " " + journalEscape(url));
   webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(),
                            wxWebViewBackendDefault, wxBORDER_NONE);
   allowClipboardAccess(webView);
@@ -106,7 +107,10 @@ void WebFrame::createMenuBar() {
 
 wxString WebFrame::pageUrl() const { return webView->GetCurrentURL(); }
 
-void WebFrame::loadUrl(const wxString& url) { webView->LoadURL(url); }
+void WebFrame::loadUrl(const wxString& url) {
+  journalLine("show " + GetName() + " " + journalEscape(url));
+  webView->LoadURL(url);
+}
 
 void WebFrame::scheduleFocus() {
   focusPending = true;

@@ -1,0 +1,143 @@
+// The shell's web windows and bridge, black-box: the real program under a private X server with
+// the test media server, pages that call the bridge through the real clipboard.
+#include "WebWindowFixture.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+const std::string displayName = "Brevlan Media Server";
+const std::string stoppedServer = "AutoStartServer=0\n";
+
+// The port in the journal's record of the running state.
+long runningPort(const std::string& journal) {
+  std::smatch match;
+  if (!std::regex_search(journal, match, std::regex("state 2\t([0-9]+)\t"))) return 0;
+  return std::stol(match[1]);
+}
+
+using MainWindow = WebWindowFixture;
+using Bridge = WebWindowFixture;
+
+// A server that never says it is ready leaves the shell starting.
+TEST_F(MainWindow, ShowsTheBusyPageWhileTheServerStarts) {
+  installWithPages({"--no-ready"});
+  start();
+  EXPECT_TRUE(waitForJournal("loaded " + localPageUrl() + "?busy\n")) << journal();
+  EXPECT_NE(waitForTitle("Brevlan: server busy"), 0u);
+  EXPECT_EQ(journal().find("state 2"), std::string::npos);
+}
+
+TEST_F(MainWindow, ShowsTheServerPageOnceItRuns) {
+  installWithPages({"--ready-delay=500"});
+  start();
+  EXPECT_TRUE(waitForJournal("show MainWindow2 " + localPageUrl() + "?busy\n")) << journal();
+  ASSERT_TRUE(waitForJournal("state 2\t"));
+  const long port = runningPort(journal());
+  ASSERT_GT(port, 0);
+  EXPECT_TRUE(waitForJournal("loaded http://127.0.0.1:" + std::to_string(port) +
+                             "/face/index.html\n")) << journal();
+  EXPECT_NE(waitForTitle("Brevlan media: Home"), 0u);
+  shelltest::screenshot(display(), folder / "running.png");
+}
+
+// Everything of the error text reaches the page, "#", "?" and "&" included.
+TEST_F(MainWindow, ShowsTheWholeFailureText) {
+  installWithPages({"--no-ready \"--stderr=Bad\\ntext: a#b?c&d=e%\" --exit-now"});
+  start();
+  EXPECT_TRUE(waitForJournal("loaded " + localPageUrl() +
+                             "?!Bad%0Atext%3A%20a%23b%3Fc%26d%3De%25%0A\n")) << journal();
+  EXPECT_NE(waitForTitle("Brevlan: server failed: Bad / text: a#b?c&d=e%"), 0u);
+}
+
+TEST_F(MainWindow, ShowsTheStoppedPageWithoutAQuery) {
+  installWithPages();
+  setSettings(stoppedServer);
+  start();
+  EXPECT_TRUE(waitForJournal("loaded " + localPageUrl() + "\n")) << journal();
+  EXPECT_NE(waitForTitle("Brevlan: server stopped"), 0u);
+}
+
+TEST_F(Bridge, PageStoresAndReadsBackThroughTheClipboard) {
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(R"(
+    brevlan.call('textSet', ['k', {a: [1, 'x'], b: 'caf\u00e9'}]).then(function (stored) {
+      return brevlan.call('textGet', ['k']).then(function (read) {
+        return brevlan.call('textGet', ['absent']).then(function (absent) {
+          document.title = 'got ' + JSON.stringify([stored, read, absent]);
+        });
+      });
+    });)"));
+  start();
+  EXPECT_NE(waitForTitle("got [null,{\"a\":[1,\"x\"],\"b\":\"caf\xc3\xa9\"},null]"), 0u) << journal();
+  EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
+}
+
+// A page puts raw text on the clipboard and calls; the program shows what went wrong.
+TEST_F(Bridge, UnknownCommandAndObjectArgumentShowTheirBoxes) {
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(R"(
+    brevlan.call('noSuchCommand', []).then(function (first) {
+      return brevlan.callWithText('log', '{"not": "an array"}').then(function (second) {
+        document.title = 'done ' + JSON.stringify([first, second]);
+      });
+    });)"));
+  start();
+  EXPECT_NE(waitForTitle("done [null,null]"), 0u) << journal();
+  EXPECT_NE(journal().find("box 261\t" + displayName + "\tCommand not found: noSuchCommand\n"),
+            std::string::npos) << journal();
+  EXPECT_NE(journal().find("box 261\t" + displayName +
+                           "\tExpecting Array for command argument(s)\n"),
+            std::string::npos) << journal();
+}
+
+// Without the test journal the box is a real modal one, answered here from the keyboard.
+TEST_F(Bridge, RealMessageBoxWaitsForTheUser) {
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(R"(
+    brevlan.call('log', []).then(function (answer) {
+      document.title = 'answered ' + JSON.stringify(answer);
+    });)"));
+  start(false);
+  const unsigned long mainWindow = waitForTitle("waiting");
+  ASSERT_NE(mainWindow, 0u);
+  unsigned long box = 0;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return (box = shelltest::otherWindowTitled(display(), displayName, mainWindow)) != 0; },
+      webPatience));
+  shelltest::screenshot(display(), folder / "box.png");
+  EXPECT_EQ(shelltest::windowTitled(display(), "answered undefined"), 0u) << "the call waits";
+  shelltest::sendKeys(display(), box, "Return");
+  EXPECT_NE(waitForTitle("answered undefined"), 0u);
+}
+
+TEST_F(Bridge, PageOfAnotherOriginIsRefused) {
+  installWithPages();
+  setSettings(stoppedServer);
+  const std::string foreign = fileUrl("elsewhere/index.html");
+  setLocalPage(pageRunning(R"(
+    if (location.search === '?check') {
+      brevlan.call('textGet', ['k']).then(function (value) {
+        document.title = 'checked ' + JSON.stringify(value);
+      });
+    } else {
+      location.href = ')" + foreign + R"(';
+    })"));
+  // The foreign page tries to store a value, then goes back to the local page to look.
+  addFile("elsewhere/bridge.js", testsupport::readFile(repositoryGuiFolder() + "/bridge.js"));
+  addFile("elsewhere/index.html", pageRunning(R"(
+    brevlan.call('textSet', ['k', 'planted']);
+    setTimeout(function () { location.href = ')" + localPageUrl() + R"(?check'; }, 500);)"));
+  start();
+  EXPECT_TRUE(waitForJournal("refused brevlan://textSet/\t" + foreign)) << journal();
+  EXPECT_NE(waitForTitle("checked undefined"), 0u) << journal();
+  EXPECT_EQ(journal().find("box "), std::string::npos);
+}
+
+}  // namespace

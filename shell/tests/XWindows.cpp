@@ -1,0 +1,135 @@
+#include "XWindows.h"
+
+#include "SpawnedProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace shelltest {
+
+namespace {
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr openDisplay(const std::string& name) {
+  DisplayPtr display(XOpenDisplay(name.c_str()));
+  if (!display) throw std::runtime_error("cannot open display " + name);
+  return display;
+}
+
+std::string utf8Title(Display* display, Window window) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long rest = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count,
+                         &rest, &data) == Success && data != nullptr) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  if (!title.empty()) return title;
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+void runTool(const std::vector<std::string>& arguments, const std::string& display) {
+  testsupport::SpawnedProcess tool(arguments, {{"DISPLAY", display}});
+  if (!tool.waitForExit(std::chrono::seconds(30)))
+    throw std::runtime_error(arguments[0] + " did not finish");
+}
+
+}  // namespace
+
+std::vector<XWindow> titledWindows(const std::string& displayName) {
+  const DisplayPtr display = openDisplay(displayName);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  std::vector<XWindow> windows;
+  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
+                  &count))
+    return windows;
+  for (unsigned int i = 0; i < count; ++i) {
+    const std::string title = utf8Title(display.get(), children[i]);
+    if (!title.empty()) windows.push_back({children[i], title});
+  }
+  if (children != nullptr) XFree(children);
+  return windows;
+}
+
+unsigned long windowTitled(const std::string& display, const std::string& title) {
+  return otherWindowTitled(display, title, 0);
+}
+
+unsigned long otherWindowTitled(const std::string& display, const std::string& title,
+                                unsigned long other) {
+  for (const XWindow& window : titledWindows(display))
+    if (window.title == title && window.id != other) return window.id;
+  return 0;
+}
+
+unsigned long windowTitleStartingWith(const std::string& display, const std::string& prefix) {
+  for (const XWindow& window : titledWindows(display))
+    if (window.title.compare(0, prefix.size(), prefix) == 0) return window.id;
+  return 0;
+}
+
+void askToClose(const std::string& displayName, unsigned long window) {
+  const DisplayPtr display = openDisplay(displayName);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display.get(), window, False, NoEventMask, &event);
+  XSync(display.get(), False);
+}
+
+void resizeWindow(const std::string& displayName, unsigned long window, int width, int height) {
+  const DisplayPtr display = openDisplay(displayName);
+  XResizeWindow(display.get(), window, width, height);
+  XSync(display.get(), False);
+}
+
+Size windowSize(const std::string& displayName, unsigned long window) {
+  const DisplayPtr display = openDisplay(displayName);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display.get(), window, &attributes)) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+// The keys go through the X test extension to the focused window; synthetic events sent to a
+// window directly are not taken by every toolkit.
+void sendKeys(const std::string& display, unsigned long window, const std::string& keys) {
+  std::vector<std::string> arguments = {"/usr/bin/xdotool", "windowfocus", "--sync",
+                                        std::to_string(window), "key", "--delay", "50"};
+  std::istringstream names(keys);
+  for (std::string key; names >> key;) arguments.push_back(key);
+  runTool(arguments, display);
+}
+
+void screenshot(const std::string& display, const std::string& pngPath) {
+  runTool({"/usr/bin/import", "-window", "root", pngPath}, display);
+}
+
+}  // namespace shelltest
