@@ -58,7 +58,11 @@ TEST_F(ShellProgram, LaunchesTheServerWithTheExactCommandLineAndRunsOnItsReadyMe
 
   const std::string running = waitForLine(journalPath(), "state 2\t");
   ASSERT_FALSE(running.empty()) << testsupport::readFile(folder / "shell-output.txt");
-  const std::vector<std::string> lines = journalLines(journalPath());
+  // The web windows' records of the pages they show are left out here.
+  std::vector<std::string> lines;
+  for (const std::string& line : journalLines(journalPath()))
+    if (line.rfind("show ", 0) != 0 && line.rfind("loaded ", 0) != 0)
+      lines.push_back(line);
   // Starting is announced before the launch.
   EXPECT_EQ(lines.at(0), "state 1\t0\t0\t");
   EXPECT_EQ(lines.at(1), "started");

@@ -20,7 +20,11 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// A window may go between listing it and reading its title; that is no reason to end the test.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 DisplayPtr openDisplay(const std::string& name) {
+  XSetErrorHandler(ignoreXError);
   DisplayPtr display(XOpenDisplay(name.c_str()));
   if (!display) throw std::runtime_error("cannot open display " + name);
   return display;

@@ -44,7 +44,9 @@ XvfbServer::XvfbServer()
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x800x24"};
+  // -noreset: a test may start a program again right after the last one left; a server that
+  // resets when its last client goes refuses the newcomer meanwhile.
+  std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x800x24"};
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());

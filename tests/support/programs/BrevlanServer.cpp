@@ -12,6 +12,7 @@
 //   --exit-code=N        exit code when ending (default 0)
 //   --ignore-eof         keep running after standard input ends
 //   --ignore-hup         ignore the hang-up signal
+//   --pages=DIR          serve the files below DIR (a sample page set) before the built-in pages
 
 #include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
@@ -53,6 +54,7 @@ struct Options {
   int exitCode = 0;
   bool ignoreEof = false;
   bool ignoreHup = false;
+  std::string pages;
 };
 
 std::string decodeLineFeeds(std::string text)
@@ -85,6 +87,8 @@ Options parseOptions(const std::vector<std::string>& arguments)
       options.stderrText = decodeLineFeeds(value);
     else if (takeValue(argument, "--flood", value))
       options.flood = std::stol(value);
+    else if (takeValue(argument, "--pages", value))
+      options.pages = value;
     else if (takeValue(argument, "--exit-code", value))
       options.exitCode = std::stoi(value);
     else if (argument == "--no-ready")
@@ -213,11 +217,42 @@ void flood(long bytes)
   std::cerr << "\nflood end\n" << std::flush;
 }
 
+std::string contentTypeOf(const std::string& path)
+{
+  const std::string::size_type dot = path.rfind('.');
+  const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+  if (extension == ".html")
+    return "text/html; charset=utf-8";
+  if (extension == ".js")
+    return "text/javascript; charset=utf-8";
+  if (extension == ".css")
+    return "text/css; charset=utf-8";
+  return "application/octet-stream";
+}
+
+// A file of the page folder named by the request path; paths that climb out of it are refused.
+bool sendPageFile(const std::string& folder, const std::string& path, Poco::Net::HTTPServerResponse& response)
+{
+  if (folder.empty() || path.empty() || path[0] != '/' || path.find("..") != std::string::npos)
+    return false;
+  std::ifstream file(folder + path, std::ios::binary);
+  struct stat info {};
+  if (!file || ::stat((folder + path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  response.setContentType(contentTypeOf(path));
+  response.send() << file.rdbuf();
+  return true;
+}
+
 class PageHandler : public Poco::Net::HTTPRequestHandler {
 public:
+  explicit PageHandler(const std::string& pageFolder) : pageFolder(pageFolder) {}
+
   void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
   {
     const std::string path = request.getURI().substr(0, request.getURI().find('?'));
+    if (sendPageFile(pageFolder, path, response))
+      return;
     const std::vector<std::string> pages = {"/face/index.html", "/face/prefs.html", "/face/minfo.html",
                                             "/face/about.html"};
     for (const std::string& page : pages) {
@@ -232,14 +267,22 @@ public:
     response.setStatus(Poco::Net::HTTPResponse::HTTP_NOT_FOUND);
     response.send() << "not found\n";
   }
+
+private:
+  const std::string pageFolder;
 };
 
 class PageFactory : public Poco::Net::HTTPRequestHandlerFactory {
 public:
+  explicit PageFactory(const std::string& pageFolder) : pageFolder(pageFolder) {}
+
   Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
   {
-    return new PageHandler;
+    return new PageHandler(pageFolder);
   }
+
+private:
+  const std::string pageFolder;
 };
 
 void waitForEndOfInput()
@@ -265,7 +308,7 @@ int main(int argc, char** argv)
 
   Poco::Net::ServerSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0));
   const unsigned short port = socket.address().port();
-  Poco::Net::HTTPServer server(new PageFactory, socket, new Poco::Net::HTTPServerParams);
+  Poco::Net::HTTPServer server(new PageFactory(options.pages), socket, new Poco::Net::HTTPServerParams);
   server.start();
 
   std::this_thread::sleep_for(std::chrono::milliseconds(options.readyDelayMs));
