@@ -50,6 +50,8 @@ std::map<std::string, std::string> ShellFixture::environment(const std::string& 
           {"DISPLAY", xvfb.display()},
           {"WAYLAND_DISPLAY", ""},
           {"NO_AT_BRIDGE", "1"},
+          // No session bus: nothing is started on the display's behalf that would outlive the test.
+          {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
           {"BREVLAN_TEST_JOURNAL", journal}};
 }
 

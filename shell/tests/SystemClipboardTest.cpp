@@ -24,6 +24,7 @@ class ToolkitOnXvfb {
  public:
   ToolkitOnXvfb() {
     ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // no bus started for the display
     gdk_set_allowed_backends("x11");
     wxApp::SetInstance(new wxApp);
     static char name[] = "clipboard-test";
