@@ -1,6 +1,8 @@
 #include "WebFrame.h"
 
 #include "AppIcons.h"
+#include "AppMenu.h"
+#include "AppMenuId.h"
 #include "BridgeCall.h"
 #include "Clipboard.h"
 #include "IApp.h"
@@ -90,7 +92,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   Bind(wxEVT_TIMER, &WebFrame::OnFocusTimer, this, focusTimer->GetId());
   Bind(wxEVT_DROP_FILES, &WebFrame::OnDropFiles, this);
   webView->Bind(wxEVT_DROP_FILES, &WebFrame::OnDropFiles, this);
-  Bind(wxEVT_MENU, &WebFrame::OnNewWindow, this, newWindowMenuId);
+  Bind(wxEVT_MENU, &WebFrame::OnNewWindow, this, IdNewWindow);
   Bind(wxEVT_MENU_OPEN, &WebFrame::OnMenuOpen, this);
   Show(true);
 }
@@ -98,7 +100,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
 // The window's one menu stands in for the system menu of the window's title bar.
 void WebFrame::createMenuBar() {
   systemMenu = new wxMenu;
-  if (webWindowMenu().build) webWindowMenu().build(systemMenu);
+  buildAppMenu(systemMenu, true);
   disarmAccelerators(systemMenu);
   auto* menuBar = new wxMenuBar;
   menuBar->Append(systemMenu, _("&Window"));
@@ -192,14 +194,8 @@ void WebFrame::OnNewWindow(wxCommandEvent&) {
 }
 
 void WebFrame::OnMenuOpen(wxMenuEvent&) {
-  if (!webWindowMenu().refresh) return;
-  webWindowMenu().refresh(systemMenu);
+  refreshAppMenu(systemMenu);
   disarmAccelerators(systemMenu);
-}
-
-WebWindowMenu& webWindowMenu() {
-  static WebWindowMenu menu;
-  return menu;
 }
 
 wxString titleForPage(const wxString& pageTitle, const wxString& frameTitle) {

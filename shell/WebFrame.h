@@ -9,8 +9,6 @@
 #include <wx/frame.h>
 #include <wx/string.h>
 
-#include <functional>
-
 class wxMenu;
 class wxTimer;
 class wxTimerEvent;
@@ -71,17 +69,6 @@ class WebFrame : public wxFrame {
   wxMenu* systemMenu = nullptr;
   wxTimer* focusTimer = nullptr;
 };
-
-// The menu id of "New Window".
-constexpr int newWindowMenuId = 176;
-
-// How the application menu reaches the web windows' menu bars: `build` fills a window's one menu
-// when the window is made, `refresh` brings it up to date each time it opens. Set by the menu code.
-struct WebWindowMenu {
-  std::function<void(wxMenu* menu)> build;
-  std::function<void(wxMenu* menu)> refresh;
-};
-WebWindowMenu& webWindowMenu();
 
 // The window title for a page title: the trimmed page title, or `frameTitle` when that is empty,
 // begins with "http://" or ends with ".html".

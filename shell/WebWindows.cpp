@@ -9,7 +9,10 @@
 
 #include <wx/app.h>
 #include <wx/toplevel.h>
+#include <wx/log.h>
 #include <wx/webview.h>
+
+#include <gtk/gtk.h>
 
 #include <csignal>
 #include <vector>
@@ -85,7 +88,16 @@ const wxString& localPageUrl() {
   return url;
 }
 
-void setFocus(wxWebView* view) { view->SetFocus(); }
+// The toolkit's own focus call leaves WebKit's page without focus; the page's view is focused
+// directly, as a click into it would.
+void setFocus(wxWebView* view) {
+  auto* native = static_cast<GtkWidget*>(view->GetNativeBackend());
+  if (native == nullptr) {
+    wxLogMessage("Unable to get IWebBrowser2");
+    return;
+  }
+  gtk_widget_grab_focus(native);
+}
 
 void followServerState() {
   static const int listener = srv::addStateListener(announceToWebWindows);

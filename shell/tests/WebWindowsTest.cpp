@@ -141,3 +141,38 @@ TEST_F(Bridge, PageOfAnotherOriginIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu's labels name keys ("New Window  Ctrl+D"), but only the log window has shortcuts: the
+// keys reach the page, and neither a new window opens nor does the server start.
+TEST_F(MainWindow, MenuKeysAreNotShortcuts) {
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(R"(
+    var keys = [];
+    window.addEventListener('focus', function () { document.title = 'focused'; });
+    document.addEventListener('keydown', function (event) {
+      if (!event.ctrlKey || event.key === 'Control') return;
+      keys.push(event.key);
+      document.title = 'keys ' + keys.join(',');
+    });
+    if (document.hasFocus()) document.title = 'focused';)"));
+  start();
+  unsigned long window = 0;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        window = shelltest::windowTitled(display(), "waiting");
+        if (window == 0) window = shelltest::windowTitled(display(), "focused");
+        return window != 0;
+      },
+      webPatience));
+  shelltest::sendKeys(display(), window, "shift");
+  ASSERT_NE(waitForTitle("focused"), 0u);
+  shelltest::sendKeys(display(), window, "ctrl+d ctrl+s");
+  EXPECT_NE(waitForTitle("keys d,s"), 0u) << journal();
+  EXPECT_EQ(journal().find("show frame "), std::string::npos) << journal();
+  EXPECT_EQ(journal().find("state 1"), std::string::npos) << journal();
+}
+
+}  // namespace
