@@ -49,6 +49,16 @@ bool reaped(pid_t pid)
   return testsupport::waitUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(20));
 }
 
+// The journal without the web windows' records of the pages they show.
+std::vector<std::string> withoutPageRecords(const std::vector<std::string>& lines)
+{
+  std::vector<std::string> kept;
+  for (const std::string& line : lines)
+    if (line.rfind("show ", 0) != 0 && line.rfind("loaded ", 0) != 0)
+      kept.push_back(line);
+  return kept;
+}
+
 using ShellProgram = ShellFixture;
 
 TEST_F(ShellProgram, LaunchesTheServerWithTheExactCommandLineAndRunsOnItsReadyMessage)
@@ -58,11 +68,7 @@ TEST_F(ShellProgram, LaunchesTheServerWithTheExactCommandLineAndRunsOnItsReadyMe
 
   const std::string running = waitForLine(journalPath(), "state 2\t");
   ASSERT_FALSE(running.empty()) << testsupport::readFile(folder / "shell-output.txt");
-  // The web windows' records of the pages they show are left out here.
-  std::vector<std::string> lines;
-  for (const std::string& line : journalLines(journalPath()))
-    if (line.rfind("show ", 0) != 0 && line.rfind("loaded ", 0) != 0)
-      lines.push_back(line);
+  const std::vector<std::string> lines = withoutPageRecords(journalLines(journalPath()));
   // Starting is announced before the launch.
   EXPECT_EQ(lines.at(0), "state 1\t0\t0\t");
   EXPECT_EQ(lines.at(1), "started");
@@ -118,7 +124,7 @@ TEST_F(ShellProgram, WithAutoStartOffTheServerIsNotStarted)
   testsupport::writeFile(configFolder() + "/Brevlan/settings.ini", "AutoStartServer=0\n");
   auto shell = runShell(installRoot(), journalPath());
   ASSERT_FALSE(waitForLine(journalPath(), "started").empty());
-  EXPECT_EQ(journalLines(journalPath()), std::vector<std::string>{"started"});
+  EXPECT_EQ(withoutPageRecords(journalLines(journalPath())), std::vector<std::string>{"started"});
   EXPECT_FALSE(std::filesystem::exists(recordPath()));
   // The browser-control values are written at every start.
   const std::string values = testsupport::readFile(configFolder() + "/Brevlan/registry.ini");
