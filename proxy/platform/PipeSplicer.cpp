@@ -4,8 +4,17 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
+namespace {
+
+// A deeper pipe lets a fast child write on while the socket drains: fewer turns of waking one
+// side and then the other. Best effort; the system's limit may refuse it.
+const int deepPipeSize = 1 << 20;
+
+} // namespace
+
 PipeSplicer::Result PipeSplicer::copy(int pipe, int socket, std::size_t blockSize)
 {
+  ::fcntl(pipe, F_SETPIPE_SZ, deepPipeSize);
   bool movedAny = false;
   for (;;)
   {
