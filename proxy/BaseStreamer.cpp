@@ -1,9 +1,11 @@
 #include "BaseStreamer.h"
 
+#include "ConnectionStream.h"
 #include "ErrorEcho.h"
 #include "ErrorNoise.h"
 #include "ReplyArguments.h"
 #include "platform/ChildProcess.h"
+#include "platform/PipeSplicer.h"
 
 #include <Poco/Exception.h>
 
@@ -58,6 +60,10 @@ bool writeBlock(std::ostream& out, const std::vector<char>& block, std::size_t s
 
 void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
 {
+  // Straight to the client's socket, the bytes need not pass through the proxy at all.
+  auto* const connection = dynamic_cast<ConnectionStream*>(&clientOut);
+  if (connection && PipeSplicer::copy(fd, connection->socketHandle(), blockSize) != PipeSplicer::Result::unsupported)
+    return;
   std::vector<char> block(blockSize);
   for (;;)
   {

@@ -30,6 +30,10 @@ class ConnectionStream: public std::ostream
 public:
   explicit ConnectionStream(Poco::Net::StreamSocket& socket);
 
+  int socketHandle() const;
+  /// The connected socket's descriptor, for copies that bypass the stream.
+
 private:
+  Poco::Net::StreamSocket& _socket;
   ConnectionStreamBuf _buf;
 };

@@ -173,6 +173,9 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
 
   Poco::Net::HTTPClientSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
+  // A request body goes out in pieces after the head; none of them should wait for an
+  // acknowledgement of the one before.
+  session.socket().setNoDelay(true);
   const UpstreamSessions::Registration registration(session.socket());
   if (declaresBody(request, texts))
     Poco::StreamCopier::copyStream(request.stream(), requestBody, copyBlockSize);
