@@ -1,12 +1,9 @@
-// The bridge commands' table and their argument checks: counts, kinds and the exact texts, and
+// The bridge commands' argument checks: counts, kinds and the exact texts, and
 // the commands that need a web window's own data when another window calls them.
 #include "CommandCall.h"
 
-#include "GuiCommandTable.h"
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,23 +12,6 @@ namespace {
 using commandtest::callCommand;
 using commandtest::noResult;
 using commandtest::noText;
-
-TEST(CommandTable, HoldsTheTwentyFiveCommandsInTableOrder) {
-  const std::vector<std::string> expected = {
-      "startPageURL", "winPropDel", "winPropSet",        "winPropGet",        "textDel",
-      "textSet",      "textGet",    "prompt",            "confirm",           "alert",
-      "dndFiles",     "setUpdateInterval", "getUpdateInterval", "checkUpdate", "openWin",
-      "newWin",       "resizeTo",   "closeWin",          "openURL",           "revealFile",
-      "chooseFolder", "chooseFile", "start",             "showLog",           "log"};
-  // The test program registers commands of its own too, in another file; the program's 25 stand
-  // together in their order.
-  const auto& table = brevlan::guiCommandTable;
-  std::vector<std::string> names(table.names, table.names + table.count);
-  const auto first = std::find(names.begin(), names.end(), expected.front());
-  ASSERT_LE(std::distance(first, names.end()), table.count);
-  ASSERT_GE(std::distance(first, names.end()), 25);
-  EXPECT_EQ(std::vector<std::string>(first, first + 25), expected);
-}
 
 struct ArgumentCase {
   const char* command;

@@ -1,12 +1,19 @@
 #include "CommandCall.h"
 
 #include "GuiCommandTable.h"
+#include "GuiSession.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace commandtest {
+
+traytest::GuiSession& guiSession() {
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brevlan-no-session-bus", 1);
+  return traytest::GuiSession::get();
+}
 
 CommandOutcome callCommand(const char* name, const char* args, wxWindow* caller) {
   wxJSONValue arguments;

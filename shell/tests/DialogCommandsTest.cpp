@@ -57,7 +57,7 @@ struct AnsweringDialogs : brevlan::CommandDialogs {
 class DialogCommands : public testing::Test {
  protected:
   DialogCommands() {
-    traytest::GuiSession::get().resetSettings();
+    commandtest::guiSession().resetSettings();
     brevlan::replaceCommandDialogs(&dialogs);
   }
   ~DialogCommands() override { brevlan::replaceCommandDialogs(nullptr); }

@@ -15,7 +15,7 @@ using commandtest::noText;
 
 class UpdateInterval : public testing::Test {
  protected:
-  UpdateInterval() { traytest::GuiSession::get().resetSettings(); }
+  UpdateInterval() { commandtest::guiSession().resetSettings(); }
 };
 
 TEST_F(UpdateInterval, ZeroSwitchesChecksOffAndKeepsTheInterval) {
