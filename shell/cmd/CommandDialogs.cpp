@@ -11,7 +11,8 @@ namespace brevlan {
 namespace {
 
 // In a test run (see TestJournal.h) a message box is recorded and answered with OK, as the
-// program's other boxes are, and a text entry box is answered with its default text.
+// program's other boxes are, a text entry box is answered with its default text and a file or
+// folder dialog is cancelled.
 int recordedBox(const wxString& text, const wxString& caption, long style) {
   journalLine(wxString::Format("box %ld\t", style) + journalEscape(caption) + "\t" +
               journalEscape(text));
@@ -23,6 +24,12 @@ wxString recordedEntry(const wxString& message, const wxString& caption,
   journalLine("prompt " + journalEscape(caption) + "\t" + journalEscape(message) + "\t" +
               journalEscape(defaultText));
   return defaultText;
+}
+
+std::optional<wxString> recordedChoice(const char* kind, const wxString& title,
+                                       const wxString& folder) {
+  journalLine(wxString(kind) + " " + journalEscape(title) + "\t" + journalEscape(folder));
+  return std::nullopt;
 }
 
 class ToolkitDialogs : public CommandDialogs {
@@ -44,6 +51,7 @@ class ToolkitDialogs : public CommandDialogs {
 
   std::optional<wxString> chooseFile(wxWindow* parent, const wxString& title,
                                      const wxString& folder) override {
+    if (journalEnabled()) return recordedChoice("chooseFile", title, folder);
     wxFileDialog dialog(parent, title, folder, wxString(), "All Files (*.*)|*.*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
@@ -52,6 +60,7 @@ class ToolkitDialogs : public CommandDialogs {
 
   std::optional<wxString> chooseFolder(wxWindow* parent, const wxString& title,
                                        const wxString& folder) override {
+    if (journalEnabled()) return recordedChoice("chooseFolder", title, folder);
     wxDirDialog dialog(parent, title, folder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath();
