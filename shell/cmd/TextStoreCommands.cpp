@@ -1,3 +1,4 @@
+// textGet, textSet and textDel: small JSON values every window's page shares for the run.
 #include "cmd/GuiCommands.h"
 
 namespace brevlan {
@@ -17,6 +18,12 @@ wxString gxTextGet(wxWindow*, wxJSONValue& args, wxJSONValue& result) {
 wxString gxTextSet(wxWindow*, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 2) return "textSet command requires two arguments";
   textStore()[args.ItemAt(0).AsString()] = args.ItemAt(1);
+  return wxString();
+}
+
+wxString gxTextDel(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+  if (args.Size() != 1) return "textDel command requires one argument";
+  textStore().erase(args.ItemAt(0).AsString());
   return wxString();
 }
 

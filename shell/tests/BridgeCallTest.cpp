@@ -182,7 +182,12 @@ TEST(GuiCommandTableTest, RegisteredCommandsComeInTableOrder) {
     const std::string name = guiCommandTable.names[i];
     if (name.rfind("test", 0) != 0) productCommands.push_back(name);
   }
-  EXPECT_EQ(productCommands, (std::vector<std::string>{"startPageURL", "textSet", "textGet", "log"}));
+  EXPECT_EQ(productCommands,
+            (std::vector<std::string>{
+                "startPageURL", "winPropDel", "winPropSet", "winPropGet", "textDel", "textSet",
+                "textGet", "prompt", "confirm", "alert", "dndFiles", "setUpdateInterval",
+                "getUpdateInterval", "checkUpdate", "openWin", "newWin", "resizeTo", "closeWin",
+                "openURL", "revealFile", "chooseFolder", "chooseFile", "start", "showLog", "log"}));
 }
 
 }  // namespace

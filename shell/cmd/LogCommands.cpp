@@ -1,4 +1,7 @@
+// log and showLog: the page writes to the program's log and opens the log window.
 #include "cmd/GuiCommands.h"
+
+#include "LogWindow.h"
 
 #include <wx/log.h>
 
@@ -7,6 +10,11 @@ namespace brevlan {
 wxString gxLog(wxWindow*, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 1) return "Missing log message";
   wxLogMessage("%s", args.ItemAt(0).AsString());
+  return wxString();
+}
+
+wxString gxShowLog(wxWindow*, wxJSONValue&, wxJSONValue&) {
+  showLogWindow();
   return wxString();
 }
 

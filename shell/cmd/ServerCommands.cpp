@@ -1,8 +1,18 @@
+// start and startPageURL: the page switches the media server and asks for its start page.
 #include "cmd/GuiCommands.h"
 
+#include "Srv.h"
 #include "WebWindows.h"
 
+#include <wx/app.h>
+
 namespace brevlan {
+
+// The toggle runs from the event loop once the bridge call has returned, as the menu's does.
+wxString gxStart(wxWindow*, wxJSONValue&, wxJSONValue&) {
+  wxTheApp->CallAfter([] { srv::toggle(); });
+  return wxString();
+}
 
 // The main window's first server page while the server runs; no result otherwise.
 wxString gxStartPageURL(wxWindow*, wxJSONValue&, wxJSONValue& result) {

@@ -1,0 +1,23 @@
+// revealFile and openURL: the page hands a path to the file manager and an address to the
+// default browser. Neither tells the page whether that worked.
+#include "cmd/GuiCommands.h"
+
+#include "platform/RevealInExplorer.h"
+
+#include <wx/utils.h>
+
+namespace brevlan {
+
+wxString gxRevealFile(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+  if (args.Size() != 1) return "Missing path argument";
+  revealInExplorer(args.ItemAt(0).AsString());
+  return wxString();
+}
+
+wxString gxOpenURL(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+  if (args.Size() != 1) return "Missing URL argument";
+  wxLaunchDefaultBrowser(args.ItemAt(0).AsString(), 0);
+  return wxString();
+}
+
+}  // namespace brevlan

@@ -1,0 +1,17 @@
+// dndFiles: hands the page the first file of the last drop on its window, once.
+#include "cmd/GuiCommands.h"
+
+#include "WebFrame.h"
+
+namespace brevlan {
+
+wxString gxDndFiles(wxWindow* caller, wxJSONValue&, wxJSONValue& result) {
+  auto* frame = dynamic_cast<WebFrame*>(caller);
+  if (frame == nullptr || frame->droppedFile.empty()) return wxString();
+  result = wxJSONValue(wxJSONTYPE_ARRAY);
+  result.Append(wxJSONValue(frame->droppedFile));
+  frame->droppedFile.clear();
+  return wxString();
+}
+
+}  // namespace brevlan

@@ -1,0 +1,39 @@
+// alert, confirm and prompt: the page's message, confirmation and input boxes, captioned with the
+// program's display name over the calling window.
+#include "cmd/CommandDialogs.h"
+#include "cmd/GuiCommands.h"
+
+#include "IApp.h"
+
+#include <wx/defs.h>
+
+namespace brevlan {
+
+wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
+  if (args.Size() != 1) return "Alert command requires one argument";
+  commandDialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
+                              wxOK | wxICON_INFORMATION | wxCENTRE);
+  return wxString();
+}
+
+// True for OK; false for Cancel and for a box closed without an answer.
+wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
+  if (args.Size() != 1) return "Confirm command requires one argument";
+  const int answer = commandDialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
+                                                 wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+  result = wxJSONValue(answer == wxOK);
+  return wxString();
+}
+
+// The entered text on OK (also when empty); null otherwise. Arguments after the default text
+// are ignored.
+wxString gxPrompt(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
+  if (args.Size() < 1) return "Prompt command requires one argument";
+  const wxString defaultText = args.Size() >= 2 ? args.ItemAt(1).AsString() : wxString();
+  const auto entered =
+      commandDialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
+  result = entered ? wxJSONValue(*entered) : wxJSONValue();
+  return wxString();
+}
+
+}  // namespace brevlan

@@ -1,0 +1,30 @@
+#pragma once
+// Runs a bridge command the way the bridge does, with the arguments given as the JSON text a page
+// would put on the clipboard, and tells what came back.
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace traytest {
+class GuiSession;
+}
+
+namespace commandtest {
+
+// The test process's toolkit session, with no session bus: the browser engine would otherwise
+// start a bus of its own that outlives the test.
+traytest::GuiSession& guiSession();
+
+constexpr const char* noText = nullptr;  // the page put no text on the clipboard
+constexpr const char* noResult = "<none>";
+
+struct CommandOutcome {
+  wxString error;   // empty on success
+  wxString result;  // the result's one-line JSON text, or noResult
+};
+
+// `args` must parse without errors (the bridge's own parse is tested elsewhere).
+CommandOutcome callCommand(const char* name, const char* args, wxWindow* caller = nullptr);
+
+}  // namespace commandtest

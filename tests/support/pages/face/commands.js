@@ -1,0 +1,1 @@
+../../../../gui/commands.js
