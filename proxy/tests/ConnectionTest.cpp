@@ -1,8 +1,7 @@
 // Connections that end early or last long: clients that go away, many clients at once, and the
 // stop while replies are still running.
 
-#include "FakeMediaServer.h"
-#include "ProxyProcess.h"
+#include "ProxyInFront.h"
 #include "RawHttpClient.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +12,13 @@ namespace {
 
 using testsupport::ScriptedReply;
 
-class Connections: public testing::Test
+class Connections: public proxytest::ProxyInFront
 {
 protected:
-  void SetUp() override
-  {
-    proxy = proxytest::startProxy(media.port());
-    const auto bound = proxy->readPort();
-    ASSERT_TRUE(bound);
-    port = *bound;
-  }
-
   std::optional<testsupport::HttpMessage> get(const std::string& path)
   {
     return testsupport::rawHttpRequest(port, "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
   }
-
-  testsupport::FakeMediaServer media;
-  std::unique_ptr<proxytest::ProxyProcess> proxy;
-  std::uint16_t port = 0;
 };
 
 TEST_F(Connections, ClientThatGoesAwayMidBodyEndsOnlyItsOwnReply)

@@ -1,8 +1,7 @@
 // Requests through the real proxy to the fake media server: what the media server receives and
 // what the client receives, byte for byte.
 
-#include "FakeMediaServer.h"
-#include "ProxyProcess.h"
+#include "ProxyInFront.h"
 #include "RawHttpClient.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +11,9 @@ namespace {
 using testsupport::HttpMessage;
 using testsupport::ScriptedReply;
 
-class Forwarding: public testing::Test
+class Forwarding: public proxytest::ProxyInFront
 {
 protected:
-  void SetUp() override
-  {
-    proxy = proxytest::startProxy(media.port());
-    const auto bound = proxy->readPort();
-    ASSERT_TRUE(bound);
-    port = *bound;
-  }
-
   // Sends raw bytes through the proxy; the parsed answer (an empty message when none came).
   HttpMessage exchange(const std::string& request)
   {
@@ -36,10 +27,6 @@ protected:
 
   std::string localServerHost() const { return "127.0.0.1:" + std::to_string(media.port()); }
   std::string proxyHost() const { return "127.0.0.1:" + std::to_string(port); }
-
-  testsupport::FakeMediaServer media;
-  std::unique_ptr<proxytest::ProxyProcess> proxy;
-  std::uint16_t port = 0;
 };
 
 TEST_F(Forwarding, RequestHeadersKeepOrderReplaceHostAndVouchedHeaders)
