@@ -4,14 +4,13 @@
 #include "Server.h"
 
 #include "GuiToolkit.h"
+#include "ReadyMessage.h"
 #include "ServerRecord.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <filesystem>
 #include <signal.h>
@@ -132,24 +131,7 @@ TEST_F(ServerWindow, ABadProcessFileFailsAndTheReleasedServerStillEnds)
 // Posts the ready message as a media server does, to every top-level window.
 void postReadyMessage()
 {
-  Display* display = XOpenDisplay(guitest::display().c_str());
-  ASSERT_NE(display, nullptr);
-  const Atom message = XInternAtom(display, "com.brevlan.ready", False);
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  for (unsigned index = 0; index < count; ++index) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = children[index];
-    event.xclient.message_type = message;
-    event.xclient.format = 32;
-    XSendEvent(display, children[index], False, NoEventMask, &event);
-  }
-  XFree(children);
-  XCloseDisplay(display);
+  ASSERT_TRUE(testsupport::postWindowMessage(guitest::display(), "com.brevlan.ready"));
 }
 
 TEST_F(ServerWindow, AReadyMessageWithoutServerFails)

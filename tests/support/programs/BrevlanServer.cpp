@@ -14,6 +14,8 @@
 //   --ignore-hup         ignore the hang-up signal
 //   --pages=DIR          serve the files below DIR (a sample page set) before the built-in pages
 
+#include "ReadyMessage.h"
+
 #include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
 #include <Poco/Net/HTTPRequestHandler.h>
@@ -24,7 +26,6 @@
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/ServerSocket.h>
 
-#include <X11/Xlib.h>
 
 #include <dirent.h>
 #include <pwd.h>
@@ -181,27 +182,7 @@ void writeProcessFile(const std::string& kind, unsigned short port)
 // The registered window message, as the agent's broadcast posts it: to every child of the root.
 void postReadyMessage()
 {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr)
-    return;
-  const Atom message = XInternAtom(display, "com.brevlan.ready", False);
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-    for (unsigned index = 0; index < count; ++index) {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = children[index];
-      event.xclient.message_type = message;
-      event.xclient.format = 32;
-      XSendEvent(display, children[index], False, NoEventMask, &event);
-    }
-    XFree(children);
-  }
-  XSync(display, False);
-  XCloseDisplay(display);
+  testsupport::postWindowMessage("", "com.brevlan.ready");
 }
 
 void flood(long bytes)
