@@ -3,6 +3,7 @@
 #include "JpegWriter.h"
 #include "MediaInfo.h"
 #include "platform/ImageFile.h"
+#include "platform/PictureHeader.h"
 
 #include <algorithm>
 
@@ -33,6 +34,33 @@ int loadFlags(FREE_IMAGE_FORMAT format, int size)
   return (hint << 16) | JPEG_EXIFROTATE;
 }
 
+// The pixels a load with these flags decodes: a JPEG with a size hint is decoded at the largest
+// of 1/8, 1/4 or 1/2 of its size that still covers the hint, as the JPEG loader chooses.
+juce::int64 decodedPixels(FREE_IMAGE_FORMAT format, int flags, const PictureSize& declared)
+{
+  const juce::int64 hint = format == FIF_JPEG ? (flags >> 16) : 0;
+  const juce::int64 longSide = std::max(declared.width, declared.height);
+  juce::int64 divisor = 1;
+  if (hint > 0 && hint < longSide) {
+    for (const juce::int64 candidate : {8, 4, 2}) {
+      if (longSide >= hint * candidate) {
+        divisor = candidate;
+        break;
+      }
+    }
+  }
+  const auto reduced = [divisor](juce::int64 side) { return (side + divisor - 1) / divisor; };
+  return reduced(declared.width) * reduced(declared.height);
+}
+
+// A picture whose header declares more pixels than the agent decodes is refused before a pixel
+// is read: a small file can declare a picture of gigabytes.
+bool fitsPixelBudget(FREE_IMAGE_FORMAT format, const juce::String& path, int flags)
+{
+  const auto declared = declaredPictureSize(format, path);
+  return !declared || decodedPixels(format, flags, *declared) <= maxDecodedPixels;
+}
+
 // Orientations outside 2 to 8 leave the picture as it is.
 OwnedBitmap turnUpright(OwnedBitmap picture, int orn)
 {
@@ -58,7 +86,10 @@ juce::Result imageThumbnail(const ScaleRequest& request)
   if (format == FIF_UNKNOWN)
     return juce::Result::fail("Unrecognized image format");
   const int size = std::max(request.width, request.height);
-  OwnedBitmap loaded(loadImage(format, request.spath, loadFlags(format, size)));
+  const int flags = loadFlags(format, size);
+  if (!fitsPixelBudget(format, request.spath, flags))
+    return juce::Result::fail("Image is too large");
+  OwnedBitmap loaded(loadImage(format, request.spath, flags));
   if (loaded == nullptr)
     return juce::Result::fail("Unable to load image");
   OwnedBitmap thumbnail(FreeImage_MakeThumbnail(loaded.get(), size, TRUE));
