@@ -4,6 +4,7 @@
 #include "MediaInfo.h"
 #include "platform/ImageFile.h"
 #include "platform/PictureHeader.h"
+#include "platform/ShrunkPng.h"
 
 #include <algorithm>
 
@@ -78,6 +79,44 @@ OwnedBitmap turnUpright(OwnedBitmap picture, int orn)
   return picture;
 }
 
+// The thumbnail of the whole decoded picture.
+juce::Result wholePictureThumbnail(FREE_IMAGE_FORMAT format, const juce::String& path, int flags, int size,
+                                   OwnedBitmap& thumbnail)
+{
+  OwnedBitmap loaded(loadImage(format, path, flags));
+  if (loaded == nullptr)
+    return juce::Result::fail("Unable to load image");
+  thumbnail.reset(FreeImage_MakeThumbnail(loaded.get(), size, TRUE));
+  if (thumbnail == nullptr)
+    return juce::Result::fail("FreeImage_MakeThumbnail() error");
+  return juce::Result::ok();
+}
+
+// The side FreeImage_MakeThumbnail gives the shorter side of a picture whose longer side becomes
+// `size`: rounded, at least 1.
+int shorterSide(juce::int64 shorter, juce::int64 longer, int size)
+{
+  return std::max(1, static_cast<int>(static_cast<double>(shorter) * (static_cast<double>(size) / longer) + 0.5));
+}
+
+// A PNG thumbnail made from the picture shrunk while it is read, of the size and filter the whole
+// picture's thumbnail has; null when the picture is one the whole load must serve. The shrunk
+// picture keeps at least twice the thumbnail's side, so the final filter has the pixels it needs,
+// and decoding never holds the whole picture, which is what costs the time on large pictures.
+OwnedBitmap shrunkPngThumbnail(const juce::String& path, int size)
+{
+  if (size <= 0 || size > 0x3FFFFFFF)
+    return nullptr;
+  PictureSize full;
+  const OwnedBitmap shrunk = loadShrunkPng(path, 2 * size, full);
+  if (shrunk == nullptr)
+    return nullptr;
+  const bool wide = full.width > full.height;
+  const int width = wide ? size : shorterSide(full.width, full.height, size);
+  const int height = wide ? shorterSide(full.height, full.width, size) : size;
+  return OwnedBitmap(FreeImage_Rescale(shrunk.get(), width, height, FILTER_BILINEAR));
+}
+
 }  // namespace
 
 juce::Result imageThumbnail(const ScaleRequest& request)
@@ -89,13 +128,12 @@ juce::Result imageThumbnail(const ScaleRequest& request)
   const int flags = loadFlags(format, size);
   if (!fitsPixelBudget(format, request.spath, flags))
     return juce::Result::fail("Image is too large");
-  OwnedBitmap loaded(loadImage(format, request.spath, flags));
-  if (loaded == nullptr)
-    return juce::Result::fail("Unable to load image");
-  OwnedBitmap thumbnail(FreeImage_MakeThumbnail(loaded.get(), size, TRUE));
-  loaded.reset();
-  if (thumbnail == nullptr)
-    return juce::Result::fail("FreeImage_MakeThumbnail() error");
+  OwnedBitmap thumbnail = format == FIF_PNG ? shrunkPngThumbnail(request.spath, size) : nullptr;
+  if (thumbnail == nullptr) {
+    const juce::Result made = wholePictureThumbnail(format, request.spath, flags, size, thumbnail);
+    if (made.failed())
+      return made;
+  }
   // The JPEG loader has already turned the picture by its own EXIF data.
   if (format != FIF_JPEG)
     thumbnail = turnUpright(std::move(thumbnail), request.orn);
