@@ -42,7 +42,7 @@ juce::int64 decodedPixels(FREE_IMAGE_FORMAT format, int flags, const PictureSize
   const juce::int64 hint = format == FIF_JPEG ? (flags >> 16) : 0;
   const juce::int64 longSide = std::max(declared.width, declared.height);
   juce::int64 divisor = 1;
-  if (hint > 0 && hint < longSide) {
+  if (hint > 0) {
     for (const juce::int64 candidate : {8, 4, 2}) {
       if (longSide >= hint * candidate) {
         divisor = candidate;

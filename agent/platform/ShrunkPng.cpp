@@ -106,16 +106,6 @@ bool prepare(png_structp png, png_infop info)
   return true;
 }
 
-void copyIccProfile(png_structp png, png_infop info, FIBITMAP* bitmap)
-{
-  png_charp name = nullptr;
-  int compression = 0;
-  png_bytep profile = nullptr;
-  png_uint_32 length = 0;
-  if (png_get_iCCP(png, info, &name, &compression, &profile, &length) != 0 && length > 0)
-    FreeImage_CreateICCProfile(bitmap, profile, static_cast<long>(length));
-}
-
 }  // namespace
 
 OwnedBitmap loadShrunkPng(const juce::String& path, int minLongSide, PictureSize& fullSize)
@@ -141,7 +131,6 @@ OwnedBitmap loadShrunkPng(const juce::String& path, int minLongSide, PictureSize
   BoxShrinker shrinker(width, channels, factor);
   if (!readShrunk(reader.png, row.data(), shrinker, bitmap.get(), factor))
     return nullptr;
-  copyIccProfile(reader.png, reader.info, bitmap.get());
   return bitmap;
 }
 
