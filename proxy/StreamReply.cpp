@@ -33,6 +33,9 @@ void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServ
     return serveStream(replyBody, clientBody);
   // The head still waits in the body stream's buffer.
   clientBody.flush();
-  ConnectionStream connection(dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket());
+  Poco::Net::StreamSocket& socket = dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket();
+  // A whole block leaves at once, even while the client has yet to acknowledge the one before.
+  socket.setNoDelay(true);
+  ConnectionStream connection(socket);
   serveStream(replyBody, connection);
 }

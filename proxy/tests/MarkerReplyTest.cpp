@@ -357,6 +357,30 @@ TEST_F(MarkerReplyTest, BufferThatIsNotAnIntegerFailsTheStreamAfterTheHead)
   EXPECT_FALSE(Poco::File(path("r")).exists());
 }
 
+TEST_F(MarkerReplyTest, ASlowChildsOutputLeavesInWholeBlocksOfTheBufferSetting)
+{
+  // 10 bytes, then 1000 more, then the end: one whole block of 1000, then the 10 left over.
+  for (const char* gate : {"more", "end"})
+    testsupport::makeReleaseFifo(path(gate));
+  streamReply("/live", {fake(), "out=10", "report=" + path("ten"), "wait=" + path("more"), "out=1000",
+                        "report=" + path("more-written"), "wait=" + path("end")});
+  startProxy({"--buffer=1000"});
+  StreamClient client(proxyPort, "/live");
+
+  // What a client has not received when the proxy holds it can only be seen by waiting a while.
+  const auto heldFor = std::chrono::milliseconds(500);
+  waitForReport("ten");
+  EXPECT_FALSE(client.readBody(1, testsupport::deadlineIn(heldFor)));
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(path("more"), 20000));
+  waitForReport("more-written");
+  ASSERT_TRUE(client.readBody(1000, soon()));
+  EXPECT_FALSE(client.readBody(1001, testsupport::deadlineIn(heldFor)));
+  EXPECT_TRUE(isPattern(client.body(), 1000));
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(path("end"), 20000));
+  EXPECT_TRUE(client.readToEnd(soon()));
+  EXPECT_TRUE(isPattern(client.body(), 1010));
+}
+
 TEST_F(MarkerReplyTest, BlockSizeComesFromTheBufferOption)
 {
   streamReply("/live", {fake(), "out=100", "hang"});

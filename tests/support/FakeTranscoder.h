@@ -29,4 +29,11 @@ bool processExists(pid_t pid);
 bool waitForProcessGone(pid_t pid, int timeoutMilliseconds);
   // Waits until no process has the id (it was reaped), or the deadline passes.
 
+void makeReleaseFifo(const std::string& path);
+  // Creates the FIFO that a "wait=PATH" action waits on; throws std::runtime_error when it cannot.
+
+bool releaseFakeTranscoder(const std::string& fifo, int timeoutMilliseconds);
+  // Lets a program waiting in "wait=PATH" go on: waits until it has opened the FIFO, then closes
+  // the writing end. False when it did not open the FIFO in time.
+
 }  // namespace testsupport

@@ -7,6 +7,8 @@
 //   closeout       closes standard output
 //   flood          writes the pattern to standard output until a write fails
 //   hang           waits without writing until killed (gives up after 300 seconds)
+//   wait=PATH      opens the FIFO at PATH and waits until its writer has closed it, so that a test
+//                  decides when the program goes on
 //   exit=CODE      ends with that exit code
 //   errholder=PATH starts a process outside its group that keeps only standard error open and
 //                  waits (300 seconds at most); writes that process's id to PATH
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +79,21 @@ Poco::JSON::Array::Ptr openDescriptors()
   return fds;
 }
 
+void waitForRelease(const std::string& fifo)
+{
+  ::alarm(300);
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char ignored[64];
+  for (;;)
+  {
+    const ssize_t count = ::read(fd, ignored, sizeof ignored);
+    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  }
+  ::alarm(0);
+  ::close(fd);
+}
+
 void startErrorHolder(const std::string& path)
 {
   const pid_t pid = ::fork();
@@ -130,6 +148,7 @@ int main(int argc, char** argv)
     else if (action == "closeout") ::close(1);
     else if (action == "flood") { while (writePattern(65536, offset)) {} return 1; }
     else if (action == "hang") hang();
+    else if (startsWith(action, "wait=", value)) waitForRelease(value);
     else if (startsWith(action, "errholder=", value)) startErrorHolder(value);
     else if (startsWith(action, "exit=", value)) return std::atoi(value.c_str());
   }
