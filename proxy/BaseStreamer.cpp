@@ -1,8 +1,7 @@
 #include "BaseStreamer.h"
 
 #include "ConnectionStream.h"
-#include "ErrorEcho.h"
-#include "ErrorNoise.h"
+#include "ErrorLines.h"
 #include "ReplyArguments.h"
 #include "platform/ChildProcess.h"
 #include "platform/PipeSplicer.h"
@@ -82,37 +81,6 @@ void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
     if (size < blockSize) return;
   }
 }
-
-// Splits the error output into lines and echoes those worth showing.
-class ErrorLines
-{
-public:
-  void add(const char* data, std::size_t size)
-  {
-    _pending.append(data, size);
-    std::string::size_type start = 0;
-    for (std::string::size_type end; (end = _pending.find('\n', start)) != std::string::npos; start = end + 1)
-    {
-      echo(_pending.substr(start, end - start));
-    }
-    _pending.erase(0, start);
-  }
-
-  void finish()
-  {
-    echo(_pending);
-    _pending.clear();
-  }
-
-private:
-  static void echo(const std::string& line)
-  {
-    if (line.empty() || isErrorNoise(line)) return;
-    ErrorEcho::writeLine(line);
-  }
-
-  std::string _pending;
-};
 
 } // namespace
 

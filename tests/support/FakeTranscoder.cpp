@@ -38,6 +38,13 @@ std::string fakeTranscoderPattern(std::size_t size, std::size_t offset)
   return bytes;
 }
 
+std::string fakeTranscoderLetters(std::size_t size)
+{
+  std::string letters(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) letters[i] = static_cast<char>('a' + i % 26);
+  return letters;
+}
+
 bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report)
 {
   std::ifstream in(path);

@@ -10,6 +10,9 @@ namespace testsupport {
 std::string fakeTranscoderPattern(std::size_t size, std::size_t offset = 0);
   // The bytes that "out=N" writes: byte i is i % 251.
 
+std::string fakeTranscoderLetters(std::size_t size);
+  // The bytes that "errlong=N" writes: byte i is 'a' + i % 26.
+
 struct FakeTranscoderReport
 {
   pid_t pid = 0;

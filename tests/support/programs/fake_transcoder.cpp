@@ -2,6 +2,7 @@
 //   report=PATH    writes {"pid": <pid>, "argv": [...]} to PATH (whole, by rename)
 //   err=TEXT       writes TEXT and a line feed to standard error
 //   errraw=TEXT    writes TEXT to standard error as it is
+//   errlong=N      writes N letters to standard error without a line feed (byte i is 'a' + i % 26)
 //   out=N          writes N bytes of the pattern (byte i is i % 251) to standard output
 //   outtext=TEXT   writes TEXT to standard output
 //   closeout       closes standard output
@@ -61,6 +62,18 @@ bool writePattern(unsigned long long count, unsigned long long& offset)
     count -= size;
   }
   return true;
+}
+
+void writeLetters(unsigned long long count)
+{
+  std::vector<char> block(26 * 2521);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
+  while (count > 0)
+  {
+    const std::size_t size = count < block.size() ? static_cast<std::size_t>(count) : block.size();
+    if (!writeAll(2, block.data(), size)) return;
+    count -= size;
+  }
 }
 
 Poco::JSON::Array::Ptr openDescriptors()
@@ -143,6 +156,7 @@ int main(int argc, char** argv)
     if (startsWith(action, "report=", value)) report(value, argc, argv);
     else if (startsWith(action, "err=", value)) writeAll(2, (value + "\n").data(), value.size() + 1);
     else if (startsWith(action, "errraw=", value)) writeAll(2, value.data(), value.size());
+    else if (startsWith(action, "errlong=", value)) writeLetters(std::stoull(value));
     else if (startsWith(action, "out=", value)) { if (!writePattern(std::stoull(value), offset)) return 1; }
     else if (startsWith(action, "outtext=", value)) { if (!writeAll(1, value.data(), value.size())) return 1; }
     else if (action == "closeout") ::close(1);
