@@ -180,7 +180,7 @@ int BrevlanProxy::main(const std::vector<std::string>&)
   }
   if (!bufferSettingInRange(config()))
   {
-    logger().error("IPC buffer size not valid: " + config().getString("buffer"));
+    logger().error("IPC buffer size not valid: " + config().getRawString("buffer"));
     return EXIT_USAGE;
   }
   return serve();
