@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -252,6 +253,31 @@ TEST_F(MarkerReplyTest, ChildThatClosesItsOutputButRunsIsEnded)
   EXPECT_TRUE(client.readToEnd(soon()));
   EXPECT_TRUE(isPattern(client.body(), 100));
   EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
+}
+
+TEST_F(MarkerReplyTest, TheEndOfAStreamKillsTheProgramsGroupButNotWhatLeftIt)
+{
+  streamReply("/live", {fake(), "report=" + path("r"), "helper=" + path("in-group"), "errholder=" + path("left-group"),
+                        "out=100", "closeout", "hang"});
+  startProxy();
+
+  StreamClient client(proxyPort, "/live");
+  EXPECT_TRUE(client.readToEnd(soon()));
+  EXPECT_TRUE(isPattern(client.body(), 100));
+  const auto processIn = [this](const std::string& name) {
+    pid_t pid = 0;
+    std::ifstream(path(name)) >> pid;
+    return pid;
+  };
+  EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
+  const pid_t inGroup = processIn("in-group");
+  const pid_t leftGroup = processIn("left-group");
+  ASSERT_GT(inGroup, 0);
+  ASSERT_GT(leftGroup, 0);
+  // The helper is not the proxy's child: once killed it is reaped by whoever adopted it.
+  EXPECT_TRUE(testsupport::waitForProcessGone(inGroup, 10000));
+  EXPECT_TRUE(testsupport::processExists(leftGroup));
+  ::kill(leftGroup, SIGKILL);
 }
 
 TEST_F(MarkerReplyTest, SixteenStreamsAreServedWhileASeventeenthWaits)

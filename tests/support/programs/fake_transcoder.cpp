@@ -11,6 +11,8 @@
 //   wait=PATH      opens the FIFO at PATH and waits until its writer has closed it, so that a test
 //                  decides when the program goes on
 //   exit=CODE      ends with that exit code
+//   helper=PATH    starts a process in its own process group that keeps no standard stream open
+//                  and waits (300 seconds at most); writes that process's id to PATH
 //   errholder=PATH starts a process outside its group that keeps only standard error open and
 //                  waits (300 seconds at most); writes that process's id to PATH
 // Unknown arguments are ignored, so the program can stand behind any command line.
@@ -107,6 +109,20 @@ void waitForRelease(const std::string& fifo)
   ::close(fd);
 }
 
+void startHelper(const std::string& path)
+{
+  const pid_t pid = ::fork();
+  if (pid != 0)
+  {
+    std::ofstream(path) << pid;
+    return;
+  }
+  ::close(0);
+  ::close(1);
+  ::close(2);
+  hang();
+}
+
 void startErrorHolder(const std::string& path)
 {
   const pid_t pid = ::fork();
@@ -164,6 +180,7 @@ int main(int argc, char** argv)
     else if (action == "hang") hang();
     else if (startsWith(action, "wait=", value)) waitForRelease(value);
     else if (startsWith(action, "errholder=", value)) startErrorHolder(value);
+    else if (startsWith(action, "helper=", value)) startHelper(value);
     else if (startsWith(action, "exit=", value)) return std::atoi(value.c_str());
   }
   return 0;
