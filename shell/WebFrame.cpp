@@ -5,6 +5,7 @@
 #include "AppMenuId.h"
 #include "BridgeCall.h"
 #include "Clipboard.h"
+#include "DefaultBrowser.h"
 #include "IApp.h"
 #include "PageAddresses.h"
 #include "ServerState.h"
@@ -41,14 +42,6 @@ class WindowBridgePort : public BridgePort {
   WebFrame& frame;
 };
 
-// Page scripts move bridge arguments and results through the clipboard (execCommand copy and
-// paste), which WebKit allows only when told so.
-void allowClipboardAccess(wxWebView* view) {
-  auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
-  if (native == nullptr) return;
-  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(native), TRUE);
-}
-
 }  // namespace
 
 WebFrame::WebFrame() = default;
@@ -58,7 +51,10 @@ WebFrame::WebFrame(const wxString& name, const wxString& title, const wxString& 
   WebCreate(name, title, url, width, height);
 }
 
-WebFrame::~WebFrame() { delete focusTimer; }
+WebFrame::~WebFrame() {
+  webViewSignals.reset();
+  delete focusTimer;
+}
 
 void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxString& url,
                          int width, int height) {
@@ -80,7 +76,9 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   journalLine("show " + name + " " + journalEscape(url));
   webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(),
                            wxWebViewBackendDefault, wxBORDER_NONE);
-  allowClipboardAccess(webView);
+  // Off until a trusted page commits: page scripts read the clipboard only where the bridge is.
+  setScriptClipboardAccess(webView, false);
+  webViewSignals = std::make_unique<WebViewSignals>(webView, *this);
   webView->DragAcceptFiles(true);
 
   Bind(wxEVT_CLOSE_WINDOW, &WebFrame::OnClose, this);
@@ -121,11 +119,19 @@ void WebFrame::scheduleFocus() {
 
 void WebFrame::OnServerState(int state) {
   if (state != ServerStopped && state != ServerFailed) return;
+  destroyWhenFree();
+}
+
+void WebFrame::OnClose(wxCloseEvent&) { destroyWhenFree(); }
+
+void WebFrame::destroyWhenFree() {
+  if (runningCalls > 0) {
+    destroyPending = true;
+    return;
+  }
   Show(false);
   Destroy();
 }
-
-void WebFrame::OnClose(wxCloseEvent&) { Destroy(); }
 
 void WebFrame::showError(const wxString& text) {
   const long style = wxOK | wxICON_EXCLAMATION | wxCENTRE;
@@ -157,14 +163,60 @@ void WebFrame::OnNavigating(wxWebViewEvent& event) {
   if (!isBridgeUrl(url)) return;
   event.Veto();
   const wxString page = pageUrl();
-  if (!isTrustedPage(page, localPageUrl(), srv::httpPort())) {
-    wxLogMessage("Bridge call %s refused for page %s", url, page);
-    journalLine("refused " + journalEscape(url) + "\t" + journalEscape(page));
+  if (!isTrustedAddress(page)) {
+    refuseBridgeCall(url, page);
     return;
   }
+  runBridgeCallHere(url);
+}
+
+void WebFrame::runBridgeCallHere(const wxString& url) {
+  ++runningCalls;
   WindowBridgePort port(*this);
   runBridgeCall(url, this, port);
-  signalBridgeReturn();
+  --runningCalls;
+  if (destroyPending && runningCalls == 0) {
+    destroyWhenFree();
+    return;
+  }
+  if (!destroyPending) signalBridgeReturn();
+}
+
+// WebKit does not say which frame starts a navigation; while the page holds a frame of another
+// origin, any call may come from it and every call is refused.
+bool WebFrame::bridgeCallAllowed(const wxString& url) {
+  if (foreignFrame.empty()) return true;
+  refuseBridgeCall(url, foreignFrame);
+  return false;
+}
+
+// An empty frame takes the origin of the frame that made it, which has reported itself already.
+void WebFrame::subFrameLoaded(const wxString& url) {
+  if (url == "about:blank" || url == "about:srcdoc") return;
+  if (foreignFrame.empty() && !isTrustedAddress(url)) foreignFrame = url;
+}
+
+void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
+  wxLogMessage("Bridge call %s refused for page %s", url, source);
+  journalLine("refused " + journalEscape(url) + "\t" + journalEscape(source));
+}
+
+// Only a trusted page may read the clipboard, which carries other programs' text and the bridge's
+// traffic.
+void WebFrame::pageCommitted(const wxString& url) {
+  foreignFrame.clear();
+  setScriptClipboardAccess(webView, isTrustedAddress(url));
+}
+
+// A page never gets a window of the program's own: a web address opens in the desktop's browser,
+// anything else is refused.
+void WebFrame::newWindowRequested(const wxString& url) {
+  if (isWebAddress(url)) {
+    openInDefaultBrowser(url);
+    return;
+  }
+  wxLogMessage("New window for %s refused", url);
+  journalLine("refused window " + journalEscape(url));
 }
 
 void WebFrame::signalBridgeReturn() {

@@ -1,0 +1,101 @@
+// What a page of another origin can do to the shell: nothing through the bridge, from a frame of a
+// trusted page or from the top; no reading of the clipboard; no window of the program's own.
+#include "WebWindowFixture.h"
+#include "XWindows.h"
+
+#include "FakeMediaServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string stoppedServer = "AutoStartServer=0\n";
+
+std::string htmlPage(const std::string& head, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + head + "</head><body>" + body +
+         "</body></html>\n";
+}
+
+testsupport::ScriptedReply htmlReply(const std::string& html) {
+  testsupport::ScriptedReply reply;
+  reply.headers = {{"Content-Type", "text/html; charset=utf-8"},
+                   {"Content-Length", std::to_string(html.size())}};
+  reply.body = html;
+  return reply;
+}
+
+// A frame of another origin (the same host, another port) that tries to plant a value, on load or
+// when the user presses a key in it.
+struct FrameAttack {
+  const char* name;
+  const char* referrerPolicy;  // the frame page's, empty: the default
+  const char* navigation;      // how the frame reaches the bridge
+  bool byKey;
+};
+
+class ForeignFrame : public WebWindowFixture, public testing::WithParamInterface<FrameAttack> {
+ protected:
+  std::string framePage(const FrameAttack& attack) const {
+    const std::string policy = attack.referrerPolicy[0] == '\0'
+                                   ? std::string()
+                                   : std::string("<meta name=\"referrer\" content=\"") +
+                                         attack.referrerPolicy + "\">";
+    // The frame puts its own arguments on the clipboard as a page would, then navigates.
+    return htmlPage(policy, R"(<textarea id="t"></textarea><button id="b">go</button><script>
+      function attack() {
+        var t = document.getElementById('t');
+        t.value = '["k", "planted"]'; t.focus(); t.select(); document.execCommand('copy');
+        )" + std::string(attack.navigation) + R"(;
+        parent.postMessage('tried', '*');
+      }
+      document.getElementById('b').onclick = attack;
+      )" + (attack.byKey ? "" : "attack();") + "</script>");
+  }
+
+  testsupport::FakeMediaServer foreign;
+};
+
+TEST_P(ForeignFrame, CannotCallTheBridge) {
+  const FrameAttack attack = GetParam();
+  foreign.setReply("/frame.html", htmlReply(framePage(attack)));
+  installWithPages();
+  setSettings(stoppedServer);
+  const std::string frameUrl = "http://127.0.0.1:" + std::to_string(foreign.port()) + "/frame.html";
+  // Once the frame has tried, the page drops it and looks at the store from a fresh load.
+  setLocalPage(pageRunning(R"(
+    if (location.search === '?check') {
+      brevlan.call('textGet', ['k']).then(function (value) {
+        document.title = 'checked ' + JSON.stringify(value);
+      });
+    } else {
+      window.addEventListener('message', function () {
+        setTimeout(function () { location.search = '?check'; }, 1000);
+      });
+      var frame = document.createElement('iframe');
+      frame.src = ')" + frameUrl + R"(';
+      frame.onload = function () { document.title = 'framed'; };
+      document.body.appendChild(frame);
+    })"));
+  start();
+  if (attack.byKey) {
+    const unsigned long window = waitForTitle("framed");
+    ASSERT_NE(window, 0u) << journal();
+    shelltest::sendKeys(display(), window, "Tab Return");
+  }
+  EXPECT_TRUE(waitForJournal("refused brevlan://textSet/\t" + frameUrl + "\n")) << journal();
+  EXPECT_NE(waitForTitle("checked undefined"), 0u) << journal();
+  EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, ForeignFrame,
+    testing::Values(
+        FrameAttack{"OwnLocation", "", "location.href = 'brevlan://textSet/'", false},
+        FrameAttack{"OwnLocationNoReferrer", "no-referrer", "location.href = 'brevlan://textSet/'",
+                    false},
+        FrameAttack{"TopLocationByKey", "", "top.location = 'brevlan://textSet/'", true},
+        FrameAttack{"TopLocationByKeyNoReferrer", "no-referrer",
+                    "top.location = 'brevlan://textSet/'", true}),
+    [](const testing::TestParamInfo<FrameAttack>& info) { return std::string(info.param.name); });
+
+}  // namespace
