@@ -25,12 +25,12 @@ testsupport::ScriptedReply htmlReply(const std::string& html) {
 }
 
 // A frame of another origin (the same host, another port) that tries to plant a value, on load or
-// when the user presses a key in it.
+// when the user clicks into it.
 struct FrameAttack {
   const char* name;
   const char* referrerPolicy;  // the frame page's, empty: the default
   const char* navigation;      // how the frame reaches the bridge
-  bool byKey;
+  bool byClick;
 };
 
 class ForeignFrame : public WebWindowFixture, public testing::WithParamInterface<FrameAttack> {
@@ -41,7 +41,7 @@ class ForeignFrame : public WebWindowFixture, public testing::WithParamInterface
                                    : std::string("<meta name=\"referrer\" content=\"") +
                                          attack.referrerPolicy + "\">";
     // The frame puts its own arguments on the clipboard as a page would, then navigates.
-    return htmlPage(policy, R"(<textarea id="t"></textarea><button id="b">go</button><script>
+    return htmlPage(policy, R"(<textarea id="t"></textarea><button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">go</button><script>
       function attack() {
         var t = document.getElementById('t');
         t.value = '["k", "planted"]'; t.focus(); t.select(); document.execCommand('copy');
@@ -49,7 +49,7 @@ class ForeignFrame : public WebWindowFixture, public testing::WithParamInterface
         parent.postMessage('tried', '*');
       }
       document.getElementById('b').onclick = attack;
-      )" + (attack.byKey ? "" : "attack();") + "</script>");
+      )" + (attack.byClick ? "" : "attack();") + "</script>");
   }
 
   testsupport::FakeMediaServer foreign;
@@ -72,15 +72,16 @@ TEST_P(ForeignFrame, CannotCallTheBridge) {
         setTimeout(function () { location.search = '?check'; }, 1000);
       });
       var frame = document.createElement('iframe');
+      frame.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';
       frame.src = ')" + frameUrl + R"(';
       frame.onload = function () { document.title = 'framed'; };
       document.body.appendChild(frame);
     })"));
   start();
-  if (attack.byKey) {
+  if (attack.byClick) {
     const unsigned long window = waitForTitle("framed");
     ASSERT_NE(window, 0u) << journal();
-    shelltest::sendKeys(display(), window, "Tab Return");
+    shelltest::clickInWindow(display(), window, 200, 200);
   }
   EXPECT_TRUE(waitForJournal("refused brevlan://textSet/\t" + frameUrl + "\n")) << journal();
   EXPECT_NE(waitForTitle("checked undefined"), 0u) << journal();
@@ -93,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         FrameAttack{"OwnLocation", "", "location.href = 'brevlan://textSet/'", false},
         FrameAttack{"OwnLocationNoReferrer", "no-referrer", "location.href = 'brevlan://textSet/'",
                     false},
-        FrameAttack{"TopLocationByKey", "", "top.location = 'brevlan://textSet/'", true},
-        FrameAttack{"TopLocationByKeyNoReferrer", "no-referrer",
+        FrameAttack{"TopLocationByClick", "", "top.location = 'brevlan://textSet/'", true},
+        FrameAttack{"TopLocationByClickNoReferrer", "no-referrer",
                     "top.location = 'brevlan://textSet/'", true}),
     [](const testing::TestParamInfo<FrameAttack>& info) { return std::string(info.param.name); });
 
