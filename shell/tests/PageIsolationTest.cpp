@@ -99,4 +99,69 @@ INSTANTIATE_TEST_SUITE_P(
                     "top.location = 'brevlan://textSet/'", true}),
     [](const testing::TestParamInfo<FrameAttack>& info) { return std::string(info.param.name); });
 
+// A page asks for a new window; the program opens web addresses in the desktop's browser (the
+// journal records them) and refuses the rest, and the page goes on.
+struct NewWindowCase {
+  const char* name;
+  const char* html;     // the page's body; its script sets the title "asked" once it asked
+  bool byClick;         // the page waits for a click anywhere
+  const char* record;   // the journal's line
+};
+
+class NewWindow : public WebWindowFixture, public testing::WithParamInterface<NewWindowCase> {};
+
+TEST_P(NewWindow, GoesToTheBrowserOrIsRefused) {
+  const NewWindowCase& request = GetParam();
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(std::string(request.html)));
+  start();
+  if (request.byClick) {
+    const unsigned long window = waitForTitle("waiting");
+    ASSERT_NE(window, 0u) << journal();
+    shelltest::clickInWindow(display(), window, 200, 200);
+  }
+  EXPECT_TRUE(waitForJournal(std::string(request.record) + "\n")) << journal();
+  EXPECT_NE(waitForTitle("asked"), 0u) << journal();
+  EXPECT_FALSE(program().waitForExit(std::chrono::milliseconds(0)).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, NewWindow,
+    testing::Values(
+        NewWindowCase{"OpenAfterClick",
+                      R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
+                         document.querySelector('button').onclick = function () {
+                           window.open('http://example.invalid/after-click');
+                           document.title = 'asked';
+                         };)",
+                      true, "browser http://example.invalid/after-click"},
+        NewWindowCase{"OpenAfterBridgeResult",
+                      R"(brevlan.call('textGet', ['k']).then(function () {
+                           window.open('https://example.invalid/after-call?a=1');
+                           document.title = 'asked';
+                         });)",
+                      false, "browser https://example.invalid/after-call?a=1"},
+        NewWindowCase{"LinkWithBlankTarget",
+                      R"(document.body.innerHTML = '<a target="_blank" href="http://example.invalid/link" style="position:fixed;left:0;top:0;width:100%;height:100%">link</a>';
+                         document.querySelector('a').addEventListener('click', function () {
+                           setTimeout(function () { document.title = 'asked'; }, 0);
+                         });)",
+                      true, "browser http://example.invalid/link"},
+        NewWindowCase{"FileAddressRefused",
+                      R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
+                         document.querySelector('button').onclick = function () {
+                           window.open('file:///etc/passwd');
+                           document.title = 'asked';
+                         };)",
+                      true, "refused window file:///etc/passwd"},
+        NewWindowCase{"BlankWindowRefused",
+                      R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
+                         document.querySelector('button').onclick = function () {
+                           var opened = window.open('');
+                           document.title = opened === null ? 'asked' : 'got a window';
+                         };)",
+                      true, "refused window "}),
+    [](const testing::TestParamInfo<NewWindowCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
