@@ -13,11 +13,11 @@
 #include "Srv.h"
 #include "TestJournal.h"
 #include "WebWindows.h"
+#include "WindowGeometry.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/persist/toplevel.h>
 #include <wx/timer.h>
 #include <wx/webview.h>
 
@@ -58,8 +58,8 @@ WebFrame::~WebFrame() {
 
 void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxString& url,
                          int width, int height) {
-  if (!Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(width, height),
-              wxDEFAULT_FRAME_STYLE, name)) {
+  const wxSize size = fitToWorkArea(nullptr, wxSize(width, height));
+  if (!Create(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, name)) {
     wxLogFatalError("Unable to create window frame: %s", name);
   }
   followServerState();
@@ -70,7 +70,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   DragAcceptFiles(true);
   if (name != wxFrameNameStr) {
     settingsStore();  // geometry goes to the program's own store, which must exist first
-    wxPersistenceManager::Get().RegisterAndRestore(this);
+    restoreNamedWindow(this, size);
   }
   createMenuBar();
   journalLine("show " + name + " " + journalEscape(url));
