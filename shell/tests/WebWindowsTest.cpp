@@ -77,6 +77,21 @@ TEST_F(Bridge, PageStoresAndReadsBackThroughTheClipboard) {
   EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
 }
 
+// A user typing in a field while a call runs keeps typing there afterwards.
+TEST_F(Bridge, CallGivesTheFocusBack) {
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(R"(
+    var field = document.createElement('input');
+    document.body.appendChild(field);
+    field.focus();
+    brevlan.call('textGet', ['k']).then(function () {
+      document.title = document.activeElement === field ? 'focus kept' : 'focus lost';
+    });)"));
+  start();
+  EXPECT_NE(waitForTitle("focus kept"), 0u) << journal();
+}
+
 // A page puts raw text on the clipboard and calls; the program shows what went wrong.
 TEST_F(Bridge, UnknownCommandAndObjectArgumentShowTheirBoxes) {
   installWithPages();
