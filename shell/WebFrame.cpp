@@ -202,7 +202,12 @@ void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
 }
 
 // Only a trusted page may read the clipboard, which carries other programs' text and the bridge's
-// traffic.
+// traffic. Access ends before any other document loads (its first scripts run before the commit is
+// reported) and starts again only once a trusted page has committed.
+void WebFrame::navigationStarting(const wxString& url) {
+  if (!isTrustedAddress(url)) setScriptClipboardAccess(webView, false);
+}
+
 void WebFrame::pageCommitted(const wxString& url) {
   foreignFrame.clear();
   setScriptClipboardAccess(webView, isTrustedAddress(url));

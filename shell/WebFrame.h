@@ -68,6 +68,7 @@ class WebFrame : public wxFrame, public WebViewOwner {
 
   void newWindowRequested(const wxString& url) override;
   bool bridgeCallAllowed(const wxString& url) override;
+  void navigationStarting(const wxString& url) override;
   void pageCommitted(const wxString& url) override;
   void subFrameLoaded(const wxString& url) override;
   void refuseBridgeCall(const wxString& url, const wxString& source);

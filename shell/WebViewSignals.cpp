@@ -64,6 +64,7 @@ gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signal
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const wxString url = requestUrl(action);
+  if (!isBridgeUrl(url)) signals->owner.navigationStarting(url);
   if (isBridgeUrl(url) && !signals->owner.bridgeCallAllowed(url)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;

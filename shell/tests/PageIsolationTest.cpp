@@ -16,6 +16,12 @@ std::string htmlPage(const std::string& head, const std::string& body) {
          "</body></html>\n";
 }
 
+std::string shownTitlesOn(const std::string& display) {
+  std::string titles;
+  for (const shelltest::XWindow& window : shelltest::titledWindows(display)) titles += window.title + "\n";
+  return titles;
+}
+
 testsupport::ScriptedReply htmlReply(const std::string& html) {
   testsupport::ScriptedReply reply;
   reply.headers = {{"Content-Type", "text/html; charset=utf-8"},
@@ -98,6 +104,41 @@ INSTANTIATE_TEST_SUITE_P(
         FrameAttack{"TopLocationByClickNoReferrer", "no-referrer",
                     "top.location = 'brevlan://textSet/'", true}),
     [](const testing::TestParamInfo<FrameAttack>& info) { return std::string(info.param.name); });
+
+// Another program puts a password on the clipboard. The trusted local page can read it (the bridge
+// needs that); a page of another origin that the main window is led to reads nothing.
+TEST_F(WebWindowFixture, ForeignPageCannotReadTheClipboard) {
+  testsupport::FakeMediaServer foreign;
+  foreign.setReply("/reader.html", htmlReply(htmlPage("", R"(<textarea id="t"></textarea><script>
+    var reads = [];
+    function readOnce() {
+      var t = document.getElementById('t');
+      t.value = ''; t.focus(); document.execCommand('paste');
+      reads.push(t.value);
+      if (reads.length < 3) { setTimeout(readOnce, 100); return; }
+      document.title = decodeURIComponent(location.search.substring(1)) + ' foreign ' + JSON.stringify(reads);
+    }
+    readOnce();
+    </script>)")));
+  installWithPages();
+  setSettings(stoppedServer);
+  const std::string secretFile = folder / "secret.txt";
+  testsupport::writeFile(secretFile, "hunter2");
+  testsupport::SpawnedProcess owner({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", secretFile},
+                                    environment(""));
+  const std::string reader = "http://127.0.0.1:" + std::to_string(foreign.port()) + "/reader.html";
+  setLocalPage(pageRunning(R"(
+    var t = document.createElement('textarea');
+    document.body.appendChild(t);
+    function tryLocal() {
+      t.value = ''; t.focus(); document.execCommand('paste');
+      if (t.value === '') { setTimeout(tryLocal, 100); return; }
+      location.href = ')" + reader + R"(?local%20' + encodeURIComponent(t.value);
+    }
+    tryLocal();)"));
+  start();
+  EXPECT_NE(waitForTitle("local hunter2 foreign [\"\",\"\",\"\"]"), 0u) << journal() << shownTitlesOn(display());
+}
 
 // A page asks for a new window; the program opens web addresses in the desktop's browser (the
 // journal records them) and refuses the rest, and the page goes on.
