@@ -42,6 +42,9 @@ class WindowBridgePort : public BridgePort {
   WebFrame& frame;
 };
 
+// An empty document takes the origin of the frame that made it, which has been judged already.
+bool isEmptyFrame(const wxString& url) { return url == "about:blank" || url == "about:srcdoc"; }
+
 }  // namespace
 
 WebFrame::WebFrame() = default;
@@ -190,9 +193,8 @@ bool WebFrame::bridgeCallAllowed(const wxString& url) {
   return false;
 }
 
-// An empty frame takes the origin of the frame that made it, which has reported itself already.
 void WebFrame::subFrameLoaded(const wxString& url) {
-  if (url == "about:blank" || url == "about:srcdoc") return;
+  if (isEmptyFrame(url)) return;
   if (foreignFrame.empty() && !isTrustedAddress(url)) foreignFrame = url;
 }
 
@@ -205,7 +207,7 @@ void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
 // traffic. Access ends before any other document loads (its first scripts run before the commit is
 // reported) and starts again only once a trusted page has committed.
 void WebFrame::navigationStarting(const wxString& url) {
-  if (!isTrustedAddress(url)) setScriptClipboardAccess(webView, false);
+  if (!isTrustedAddress(url) && !isEmptyFrame(url)) setScriptClipboardAccess(webView, false);
 }
 
 void WebFrame::pageCommitted(const wxString& url) {
