@@ -79,8 +79,8 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   journalLine("show " + name + " " + journalEscape(url));
   webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(),
                            wxWebViewBackendDefault, wxBORDER_NONE);
-  // Off until a trusted page commits: page scripts read the clipboard only where the bridge is.
-  setScriptClipboardAccess(webView, false);
+  // Page scripts read the clipboard only where the bridge is.
+  setScriptClipboardAccess(webView, isTrustedAddress(url));
   webViewSignals = std::make_unique<WebViewSignals>(webView, *this);
   webView->DragAcceptFiles(true);
 
@@ -204,10 +204,18 @@ void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
 }
 
 // Only a trusted page may read the clipboard, which carries other programs' text and the bridge's
-// traffic. Access ends before any other document loads (its first scripts run before the commit is
-// reported) and starts again only once a trusted page has committed.
+// traffic. A document's first scripts may run before its commit is reported, so access follows the
+// start of each load: off before any other document loads in any frame, on when the main frame
+// starts to load a trusted page, and set once more for the page that commits. The main frame's
+// load start does not name its address yet; the navigation decided just before it does.
 void WebFrame::navigationStarting(const wxString& url) {
-  if (!isTrustedAddress(url) && !isEmptyFrame(url)) setScriptClipboardAccess(webView, false);
+  if (isEmptyFrame(url)) return;
+  lastNavigation = url;
+  if (!isTrustedAddress(url)) setScriptClipboardAccess(webView, false);
+}
+
+void WebFrame::pageLoading() {
+  setScriptClipboardAccess(webView, isTrustedAddress(lastNavigation));
 }
 
 void WebFrame::pageCommitted(const wxString& url) {

@@ -69,6 +69,7 @@ class WebFrame : public wxFrame, public WebViewOwner {
   void newWindowRequested(const wxString& url) override;
   bool bridgeCallAllowed(const wxString& url) override;
   void navigationStarting(const wxString& url) override;
+  void pageLoading() override;
   void pageCommitted(const wxString& url) override;
   void subFrameLoaded(const wxString& url) override;
   void refuseBridgeCall(const wxString& url, const wxString& source);
@@ -87,6 +88,8 @@ class WebFrame : public wxFrame, public WebViewOwner {
   // Bridge calls of this window under way (they nest while a dialog of one runs).
   int runningCalls = 0;
   bool destroyPending = false;
+  // The address of the last navigation WebKit asked about, in any frame.
+  wxString lastNavigation;
   // The first sub-frame of the shown page that holds a document of another origin; empty: none.
   wxString foreignFrame;
 };

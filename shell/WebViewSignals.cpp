@@ -96,7 +96,12 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
   }
 }
 
+// WebKit reports the loads of the main frame only.
 void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals* signals) {
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    signals->owner.pageLoading();
+    return;
+  }
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(native);
   signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));

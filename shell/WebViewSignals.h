@@ -19,8 +19,12 @@ class WebViewOwner {
   // A "brevlan://" navigation, from any frame: true lets it reach the toolkit's navigating
   // event, false refuses it here.
   virtual bool bridgeCallAllowed(const wxString& url) = 0;
-  // A frame of the page is about to load `url` (asked before the load starts, redirects too).
+  // A frame of the page, main or sub-frame, is about to load `url` (asked before the load starts,
+  // redirects too).
   virtual void navigationStarting(const wxString& url) = 0;
+  // The main frame started to load a page, or was redirected (the address the view reports then
+  // may still be the one before).
+  virtual void pageLoading() = 0;
   // The main frame committed to showing `url`; the sub-frames of the page before are gone.
   virtual void pageCommitted(const wxString& url) = 0;
   // A sub-frame of the page loaded a document at `url`.
