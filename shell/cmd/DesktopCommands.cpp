@@ -2,7 +2,7 @@
 // default browser. Neither tells the page whether that worked.
 #include "cmd/GuiCommands.h"
 
-#include "DefaultBrowser.h"
+#include "windows/DefaultBrowser.h"
 #include "platform/RevealInExplorer.h"
 
 namespace brevlan {

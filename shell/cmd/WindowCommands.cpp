@@ -2,9 +2,9 @@
 // other web windows.
 #include "cmd/GuiCommands.h"
 
-#include "WebFrame.h"
-#include "WebWindows.h"
-#include "WindowGeometry.h"
+#include "windows/WebFrame.h"
+#include "windows/WebWindows.h"
+#include "windows/WindowGeometry.h"
 
 #include <wx/toplevel.h>
 

@@ -5,8 +5,8 @@
 #include "GuiSession.h"
 
 #include "TempFolder.h"
-#include "WebFrame.h"
-#include "WindowGeometry.h"
+#include "windows/WebFrame.h"
+#include "windows/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 

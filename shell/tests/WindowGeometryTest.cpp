@@ -1,5 +1,5 @@
 // Window names as settings groups, and sizes and places against the screens.
-#include "WindowGeometry.h"
+#include "windows/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
