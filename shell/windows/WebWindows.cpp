@@ -88,6 +88,12 @@ const wxString& localPageUrl() {
   return url;
 }
 
+// A port the server no longer holds may be taken by anything; trust ends when the server stops or
+// fails and comes back with the next running state.
+bool isTrustedAddress(const wxString& url) {
+  return isTrustedPage(url, localPageUrl(), srv::isRunning() ? srv::httpPort() : 0);
+}
+
 // The toolkit's own focus call leaves WebKit's page without focus; the page's view is focused
 // directly, as a click into it would.
 void setFocus(wxWebView* view) {
