@@ -43,6 +43,9 @@ bool makePrivateFolder(const wxString& path)
 wxString privateFolderProblem(const wxString& path)
 {
   makeFolders(std::string(path.utf8_str()));
+  struct stat link {};
+  if (::lstat(path.utf8_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    return "it is a symbolic link";
   // Opened without following a link, so that the folder checked is the one repaired.
   const int fd = ::open(path.utf8_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
