@@ -34,6 +34,12 @@ std::string dockedIconWindow(const std::string& display)
   return {};
 }
 
+bool trayerPanelShown(const std::string& display)
+{
+  return traytest::programOutput("xwininfo", {"-display", display, "-root", "-tree"}).find("(\"panel\" \"trayer\")") !=
+         std::string::npos;
+}
+
 size_t visibleProgramWindows(const std::string& display)
 {
   std::istringstream ids(traytest::programOutput(
@@ -56,6 +62,8 @@ protected:
         std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
                                  "request", "--height", "32", "--transparent", "false"},
         std::map<std::string, std::string>{{"DISPLAY", xvfb.display()}});
+    // The tray must be there when the program starts: without one it shows its main window.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return trayerPanelShown(xvfb.display()); }, std::chrono::seconds(20)));
     shell = runShell(installRoot(), journalPath());
     ASSERT_FALSE(waitForLine(journalPath(), "started").empty())
         << testsupport::readFile(folder / "shell-output.txt");
