@@ -48,7 +48,16 @@ TEST_F(ShellStartup, ASettingsFolderThatCannotBeWrittenNeitherInterruptsNorCrash
   // A file where the folder belongs: every write fails, also for a user who may write anywhere.
   testsupport::writeFile(configFolder() + "/Brevlan", "not a folder");
   start();
-  const unsigned long window = waitForTitlePrefix("Brevlan");
+  // The main window: its own title, or the page's once the page has named itself.
+  unsigned long window = 0;
+  testsupport::waitUntil(
+      [&] {
+        window = shelltest::windowTitled(display(), "Brevlan media: Home");
+        if (window == 0)
+          window = shelltest::windowTitled(display(), "Brevlan Media Server");
+        return window != 0;
+      },
+      webPatience);
   ASSERT_NE(window, 0u) << journal();
   shelltest::resizeWindow(display(), window, 640, 620);
   EXPECT_FALSE(toolkitBoxShown());
@@ -98,7 +107,18 @@ TEST_F(ShellStartup, TerminationWhileABoxIsOpenCancelsTheBoxAndEnds)
   installWithPages();
   setSettings("ExitMode=0\n");
   start();
-  const unsigned long window = waitForTitle("Brevlan media: Home");
+  // A server of ours runs: closing the main window asks first.
+  ASSERT_TRUE(waitForJournal("state 2\t")) << journal();
+  // The main window: its own title, or the page's once the page has named itself.
+  unsigned long window = 0;
+  testsupport::waitUntil(
+      [&] {
+        window = shelltest::windowTitled(display(), "Brevlan media: Home");
+        if (window == 0)
+          window = shelltest::windowTitled(display(), "Brevlan Media Server");
+        return window != 0;
+      },
+      webPatience);
   ASSERT_NE(window, 0u) << journal();
   shelltest::askToClose(display(), window);
   ASSERT_NE(waitForTitle("Confirm exit"), 0u);
