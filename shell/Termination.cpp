@@ -1,7 +1,7 @@
 #include "Termination.h"
 
 #include "IApp.h"
-#include "TopFrame.h"
+#include "windows/TopFrame.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>

@@ -1,4 +1,4 @@
-#include "ServerCommandLine.h"
+#include "server/ServerCommandLine.h"
 #include "platform/CommandLineSplit.h"
 
 #include "CaseLabel.h"
