@@ -4,6 +4,7 @@
 #include "GuiSession.h"
 #include "ShellFixture.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <regex>
@@ -131,6 +132,18 @@ TEST_F(TrayProgram, MenuStartsAndStopsTheServerWritesSettingsAndExits)
   // Exit, the last item, ends the program.
   useMenu({"Up", "Return"});
   const std::optional<int> status = shell->waitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+// Hidden at start-up with a tray, the program still ends through its exit steps on a termination
+// request, whichever of the two it gets.
+TEST_F(TrayProgram, ATerminationRequestWhileHiddenEndsTheProgramNormally)
+{
+  for (const std::string& line : journalLines(journalPath()))
+    EXPECT_NE(line.rfind("show MainWindow2", 0), 0u) << "the main window was shown";
+  shell->kill(SIGINT);
+  const std::optional<int> status = shell->waitForExit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
