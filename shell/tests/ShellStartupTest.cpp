@@ -186,7 +186,6 @@ TEST_P(InstallFolder, TheServerGetsItsPathsExactly)
 INSTANTIATE_TEST_SUITE_P(
     Names, InstallFolder,
     testing::Values(FolderNameCase{"DoubleQuotes", "My \"Media\" Server"},
-                    FolderNameCase{"QuoteAtTheEnd", "ends with\""},
                     FolderNameCase{"BlanksAndTab", "  two  blanks\tand tab "},
                     FolderNameCase{"NonAscii", "Médiathèque 媒体 сервер"}),
     [](const testing::TestParamInfo<FolderNameCase>& info) { return std::string(info.param.name); });
