@@ -14,7 +14,6 @@
 
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <vector>
 
 namespace brevlan {
@@ -33,23 +32,12 @@ void announceToWebWindows(int state) {
   }
 }
 
-// Termination (the session ends, the system shuts down) is a close that cannot be refused: the
-// main window's close logic ends the program, saving what windows save on the way out.
-void onTerminate(int) {
-  if (theMainWindow != nullptr) {
-    theMainWindow->Close(true);
-    return;
-  }
-  app::quit();
-}
-
 void createMainWindow(int page) {
   auto* window = new TopFrame(page);
   window->WebCreate(mainWindowName, appDisplayName(), window->stateUrl(),
                     mainWindowWidth, mainWindowHeight);
   theMainWindow = window;
   wxTheApp->SetTopWindow(window);
-  wxTheApp->SetSignalHandler(SIGTERM, onTerminate);
 }
 
 // The main window opens wherever the program shows its first window.
