@@ -1,7 +1,7 @@
 #include "AcceptingServer.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/HTTPServerConnection.h>
+#include <Poco/Net/TCPServerConnection.h>
 #include <Poco/Net/StreamSocket.h>
 
 #include <algorithm>
@@ -32,9 +32,9 @@ void shutdownQuietly(const Poco::Net::Socket& socket)
 // has everything it uses.
 struct AcceptingServer::State
 {
-  State(Poco::Net::HTTPRequestHandlerFactory::Ptr handlerFactory, const Poco::Net::ServerSocket& listenSocket,
-        Poco::Net::HTTPServerParams::Ptr serverParams):
-    factory(std::move(handlerFactory)),
+  State(Poco::Net::TCPServerConnectionFactory::Ptr connectionFactory, const Poco::Net::ServerSocket& listenSocket,
+        Poco::Net::TCPServerParams::Ptr serverParams):
+    factory(std::move(connectionFactory)),
     socket(listenSocket),
     params(std::move(serverParams))
   {
@@ -48,9 +48,9 @@ struct AcceptingServer::State
   void stop(bool abortCurrent);
   void threadEnded();
 
-  const Poco::Net::HTTPRequestHandlerFactory::Ptr factory;
+  Poco::Net::TCPServerConnectionFactory::Ptr factory;
   Poco::Net::ServerSocket socket;
-  const Poco::Net::HTTPServerParams::Ptr params;
+  const Poco::Net::TCPServerParams::Ptr params;
 
   mutable std::mutex mutex;
   std::condition_variable changed;
@@ -138,8 +138,8 @@ void AcceptingServer::State::serve(const Poco::Net::StreamSocket& connection)
 {
   try
   {
-    Poco::Net::HTTPServerConnection http(connection, params, factory);
-    http.run();
+    const std::unique_ptr<Poco::Runnable> served(factory->createConnection(connection));
+    served->run();
   }
   catch (...)
   {
@@ -171,8 +171,8 @@ void AcceptingServer::State::threadEnded()
   changed.notify_all();
 }
 
-AcceptingServer::AcceptingServer(Poco::Net::HTTPRequestHandlerFactory::Ptr factory,
-                                 const Poco::Net::ServerSocket& socket, Poco::Net::HTTPServerParams::Ptr params):
+AcceptingServer::AcceptingServer(Poco::Net::TCPServerConnectionFactory::Ptr factory,
+                                 const Poco::Net::ServerSocket& socket, Poco::Net::TCPServerParams::Ptr params):
   _state(std::make_shared<State>(std::move(factory), socket, std::move(params)))
 {
 }
@@ -218,7 +218,7 @@ void AcceptingServer::stopAll(bool abortCurrent)
   _state->stop(abortCurrent);
 }
 
-int AcceptingServer::currentConnections() const
+int AcceptingServer::currentThreads() const
 {
   const std::lock_guard<std::mutex> lock(_state->mutex);
   return static_cast<int>(_state->serving.size());

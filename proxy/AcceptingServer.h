@@ -1,10 +1,10 @@
 #pragma once
-// The proxy's HTTP server: the library's handling of each HTTP connection, on threads that accept
-// their own connections.
+// A connection server: the library's connection objects, run on threads that accept their own
+// connections.
 
-#include <Poco/Net/HTTPRequestHandlerFactory.h>
-#include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/TCPServerConnectionFactory.h>
+#include <Poco/Net/TCPServerParams.h>
 
 #include <memory>
 #include <thread>
@@ -21,11 +21,12 @@ class AcceptingServer
 /// the queue is full.
 {
 public:
-  AcceptingServer(Poco::Net::HTTPRequestHandlerFactory::Ptr factory, const Poco::Net::ServerSocket& socket,
-                  Poco::Net::HTTPServerParams::Ptr params);
-  /// Creates the server for a bound, listening socket; nothing is accepted before start.
+  AcceptingServer(Poco::Net::TCPServerConnectionFactory::Ptr factory, const Poco::Net::ServerSocket& socket,
+                  Poco::Net::TCPServerParams::Ptr params);
+  /// Creates the server for a bound, listening socket; nothing is accepted before start. Each
+  /// connection is served by running the connection object that factory makes for it.
 
-  ~AcceptingServer();
+  virtual ~AcceptingServer();
   /// Stops the server when it still runs (connections being served are not aborted) and waits
   /// a bounded time for its threads to end.
 
@@ -39,8 +40,8 @@ public:
   /// Stops accepting and closes the connections still waiting. With abortCurrent every
   /// connection being served is shut down, so that its reply fails its next read or write.
 
-  int currentConnections() const;
-  /// The number of connections being served.
+  int currentThreads() const;
+  /// The number of threads serving a connection.
 
   struct State;
 

@@ -12,6 +12,7 @@
 #include "platform/ServiceOptions.h"
 
 #include <Poco/Environment.h>
+#include <Poco/Net/HTTPServerConnectionFactory.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/Net.h>
 #include <Poco/Thread.h>
@@ -70,7 +71,7 @@ void waitForEndOfInput()
 void waitForConnectionsToEnd(const AcceptingServer& server)
 {
   const Poco::Timestamp started;
-  while (server.currentConnections() > 0 && !started.isElapsed(stopWaitMicroseconds))
+  while (server.currentThreads() > 0 && !started.isElapsed(stopWaitMicroseconds))
     Poco::Thread::sleep(10);
 }
 
@@ -200,7 +201,8 @@ int BrevlanProxy::serve()
     logger().error("Error finding unused HTTP port");
     return EXIT_OSERR;
   }
-  AcceptingServer server(new ProxyRequestHandlerFactory(_localPort), socket, params);
+  AcceptingServer server(new Poco::Net::HTTPServerConnectionFactory(params, new ProxyRequestHandlerFactory(_localPort)),
+                         socket, params);
   server.start();
 
   // The handshake: the parent reads this one line to learn where the proxy listens.
