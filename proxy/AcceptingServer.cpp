@@ -149,8 +149,10 @@ void AcceptingServer::State::serve(const Poco::Net::StreamSocket& connection)
 
 void AcceptingServer::State::stop(bool abortCurrent)
 {
+  bool wasRunning = false;
   {
     const std::lock_guard<std::mutex> lock(mutex);
+    wasRunning = !stopped;
     stopped = true;
     waiting.clear();
     if (abortCurrent)
@@ -161,7 +163,8 @@ void AcceptingServer::State::stop(bool abortCurrent)
     changed.notify_all();
   }
   // Ends the wait of every thread blocked in accept.
-  shutdownQuietly(socket);
+  if (wasRunning)
+    shutdownQuietly(socket);
 }
 
 void AcceptingServer::State::threadEnded()
