@@ -13,7 +13,7 @@ The table states figures only; it judges none of them.
 import statistics
 import sys
 
-LABEL_WIDTH = 44
+LABEL_WIDTH = 46
 
 
 def head():
