@@ -1,8 +1,8 @@
 #include "AcceptingServer.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/TCPServerConnection.h>
 #include <Poco/Net/StreamSocket.h>
+#include <Poco/Net/TCPServerConnection.h>
 
 #include <algorithm>
 #include <chrono>
