@@ -17,8 +17,8 @@ LABEL_WIDTH = 46
 
 
 def head():
-    print(f"{'':<{LABEL_WIDTH}} {'':<5} {'direct':>17} {'ours':>17} {'ours/direct':>15} {'peak RSS MiB':>15}")
-    print(f"{'work':<{LABEL_WIDTH}} {'unit':<5} {'best':>8} {'median':>8} {'best':>8} {'median':>8}"
+    print(f"{'':<{LABEL_WIDTH}} {'':<7} {'direct':>17} {'ours':>17} {'ours/direct':>15} {'peak RSS MiB':>15}")
+    print(f"{'work':<{LABEL_WIDTH}} {'unit':<7} {'best':>8} {'median':>8} {'best':>8} {'median':>8}"
           f" {'best':>7} {'median':>7} {'direct':>7} {'ours':>7}")
 
 
@@ -37,7 +37,7 @@ def row(label, unit, better, direct, ours, direct_kib, ours_kib):
     ours_runs = [float(v) for v in ours.split(",")]
     direct_best, ours_best = pick(direct_runs), pick(ours_runs)
     direct_median, ours_median = statistics.median(direct_runs), statistics.median(ours_runs)
-    print(f"{label:<{LABEL_WIDTH}} {unit:<5} {figure(direct_best, 8)} {figure(direct_median, 8)}"
+    print(f"{label:<{LABEL_WIDTH}} {unit:<7} {figure(direct_best, 8)} {figure(direct_median, 8)}"
           f" {figure(ours_best, 8)} {figure(ours_median, 8)}"
           f" {ours_best / direct_best:>7.2f} {ours_median / direct_median:>7.2f}"
           f" {mebibytes(direct_kib):>7} {mebibytes(ours_kib):>7}")
