@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace {
@@ -16,6 +18,11 @@ namespace {
 // How long a failed accept (out of descriptors, say) waits before the next, so that a lasting
 // failure does not spin.
 constexpr std::chrono::milliseconds acceptRetryDelay(50);
+// How long the kernel holds back a connection that has sent nothing yet. Clients send their
+// request right after they connect, so a thread is woken once, by a connection it can read at
+// once, instead of once for the connection and again for its request; a client that waits is
+// handed over after this time all the same.
+constexpr int requestWaitSeconds = 1;
 // How long the destructor waits for threads still serving a connection.
 constexpr std::chrono::seconds threadEndWait(10);
 
@@ -197,6 +204,9 @@ AcceptingServer::~AcceptingServer()
 
 void AcceptingServer::start()
 {
+  // Best effort: where the system cannot hold connections back, threads wake twice instead.
+  ::setsockopt(_state->socket.impl()->sockfd(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &requestWaitSeconds,
+               sizeof requestWaitSeconds);
   const int threads = _state->params->getMaxThreads() + 1;
   for (int i = 0; i < threads; ++i)
   {

@@ -34,7 +34,8 @@ public:
   AcceptingServer& operator=(const AcceptingServer&) = delete;
 
   void start();
-  /// Starts the threads; each accepts and serves until the server stops.
+  /// Starts the threads; each accepts and serves until the server stops. A connection is
+  /// accepted once its first bytes have arrived, or a second after it was made.
 
   void stopAll(bool abortCurrent);
   /// Stops accepting and closes the connections still waiting. With abortCurrent every
