@@ -15,7 +15,6 @@
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/Net.h>
 #include <Poco/Thread.h>
-#include <Poco/ThreadPool.h>
 #include <Poco/Timespan.h>
 #include <Poco/Timestamp.h>
 #include <Poco/Util/Option.h>
@@ -26,7 +25,6 @@
 namespace {
 
 constexpr int transcoderTestRuns = 2000;
-constexpr int extraPoolThreads = 16;
 constexpr int maxQueuedConnections = 100;
 constexpr int maxConnectionThreads = 16;
 constexpr long connectionTimeoutSeconds = 3600;
@@ -190,8 +188,6 @@ int BrevlanProxy::serve()
 {
   if (_debug)
     logger().setLevel(Poco::Message::PRIO_DEBUG);
-  Poco::ThreadPool::defaultPool().addCapacity(extraPoolThreads);
-
   Poco::Net::HTTPServerParams::Ptr params = new Poco::Net::HTTPServerParams;
   params->setMaxQueued(maxQueuedConnections);
   params->setMaxThreads(maxConnectionThreads);

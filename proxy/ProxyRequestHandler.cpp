@@ -1,6 +1,7 @@
 #include "ProxyRequestHandler.h"
 
 #include "FileReply.h"
+#include "MediaServerSession.h"
 #include "RequestFraming.h"
 #include "StreamReply.h"
 #include "UpstreamSessions.h"
@@ -8,7 +9,6 @@
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
-#include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/HTTPServerRequest.h>
@@ -186,11 +186,8 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
     logger.debug(texts.traceRule);
   }
 
-  Poco::Net::HTTPClientSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
+  MediaServerSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
-  // A request body goes out in pieces after the head; none of them should wait for an
-  // acknowledgement of the one before.
-  session.socket().setNoDelay(true);
   const UpstreamSessions::Registration registration(session.socket());
   if (declaresBody(request, texts))
     Poco::StreamCopier::copyStream(request.stream(), requestBody, copyBlockSize);

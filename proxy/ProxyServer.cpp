@@ -91,7 +91,7 @@ private:
 
 ProxyServer::ProxyServer(Poco::SharedPtr<ProxyRequestHandlerFactory> factory, const Poco::Net::ServerSocket& socket,
   Poco::Net::HTTPServerParams::Ptr params):
-  TCPServer(new ProxyConnectionFactory(params, factory), socket, params),
+  AcceptingServer(new ProxyConnectionFactory(params, factory), socket, params),
   _factory(factory)
 {
 }
@@ -110,6 +110,6 @@ ProxyServer::~ProxyServer()
 
 void ProxyServer::stopAll(bool abortCurrent)
 {
-  stop();
+  AcceptingServer::stopAll(abortCurrent);
   _factory->notifyServerStopped(abortCurrent);
 }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "AcceptingServer.h"
 #include "ProxyRequestHandlerFactory.h"
 
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/ServerSocket.h>
-#include <Poco/Net/TCPServer.h>
 
 // The proxy's HTTP server: the library's HTTP server but for one thing. The library reads a
 // request's "Content-Length" as a number before any handler sees the request, and closes the
 // connection without a word when it is not one; here that request gets 400 Bad Request, like every
 // other request whose body length cannot be read one way only.
 
-class ProxyServer: public Poco::Net::TCPServer
+class ProxyServer: public AcceptingServer
 /// Serves HTTP connections with the library's connection handling and the given handler factory.
 {
 public:

@@ -313,6 +313,47 @@ TEST_F(MarkerReplyTest, SixteenStreamsAreServedWhileASeventeenthWaits)
     EXPECT_TRUE(testsupport::waitForProcessGone(child, 10000)) << child;
 }
 
+TEST_F(MarkerReplyTest, AHundredConnectionsWaitInOrderWhileSixteenAreServedAndMoreAreRefused)
+{
+  for (int i = 0; i < 16; ++i)
+    streamReply("/live" + std::to_string(i), {fake(), "report=" + path("r" + std::to_string(i)), "flood"});
+  startProxy();
+  std::vector<std::unique_ptr<StreamClient>> streams;
+  for (int i = 0; i < 16; ++i)
+  {
+    streams.push_back(std::make_unique<StreamClient>(proxyPort, "/live" + std::to_string(i)));
+    ASSERT_TRUE(streams.back()->readBody(4096, soon())) << i;
+  }
+
+  std::vector<std::unique_ptr<StreamClient>> waiting;
+  for (int i = 0; i < 100; ++i)
+    waiting.push_back(std::make_unique<StreamClient>(proxyPort, "/waiting" + std::to_string(i)));
+  StreamClient refused(proxyPort, "/refused");
+  EXPECT_TRUE(refused.readToEnd(soon()));
+  EXPECT_EQ(refused.head(), "");
+
+  // One place frees up: the waiting connections are served by it, first come first served.
+  const pid_t first = waitForReport("r0").pid;
+  streams.front()->close();
+  EXPECT_TRUE(testsupport::waitForProcessGone(first, 10000));
+  for (int i = 0; i < 100; ++i)
+  {
+    ASSERT_TRUE(waiting[i]->readToEnd(soon())) << i;
+    EXPECT_EQ(waiting[i]->head().rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << i;
+  }
+  const auto requests = media.requests();
+  ASSERT_EQ(requests.size(), 116u);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(requests[16 + i].startLine, "GET /waiting" + std::to_string(i) + " HTTP/1.1");
+
+  std::vector<pid_t> children;
+  for (int i = 1; i < 16; ++i)
+    children.push_back(waitForReport("r" + std::to_string(i)).pid);
+  streams.clear();
+  for (const pid_t child : children)
+    EXPECT_TRUE(testsupport::waitForProcessGone(child, 10000)) << child;
+}
+
 TEST_F(MarkerReplyTest, StoppingWithLiveStreamsLeavesNoChild)
 {
   for (int i = 0; i < 3; ++i)
