@@ -1,0 +1,108 @@
+#include "JsonOracle.h"
+
+#include "JsonNumber.h"
+
+#include <json/reader.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool isValidUtf8(const std::string& text)
+{
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0))
+      return false;
+    for (int k = 1; k <= extra; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Characters a reader may treat differently without being wrong: NULs end C strings, and lone
+// surrogates have no UTF-8 form.
+bool hasAmbiguousEscape(const std::string& text)
+{
+  for (size_t at = text.find("\\u"); at != std::string::npos; at = text.find("\\u", at + 2)) {
+    const std::string code = text.substr(at + 2, 4);
+    if (code == "0000" || code[0] == 'd' || code[0] == 'D')
+      return true;
+  }
+  return false;
+}
+
+int depthOf(const std::string& text)
+{
+  int depth = 0;
+  int deepest = 0;
+  for (const char c : text) {
+    if (c == '[' || c == '{')
+      deepest = std::max(deepest, ++depth);
+    else if (c == ']' || c == '}')
+      --depth;
+  }
+  return deepest;
+}
+
+}  // namespace
+
+std::optional<Json::Value> strictJson(const std::string& text, int maxDepth)
+{
+  if (!isValidUtf8(text) || text.find('\0') != std::string::npos || hasAmbiguousEscape(text)
+      || depthOf(text) > maxDepth || !numbersAreJson(text))
+    return std::nullopt;
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder.settings_["failIfExtra"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value value;
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+    return std::nullopt;
+  if (!value.isArray() && !value.isObject())
+    return std::nullopt;
+  return value;
+}
+
+bool sameNumber(double a, double b, double tolerance)
+{
+  if (a == b)
+    return true;
+  if (std::isnan(a) || std::isnan(b) || std::isinf(a) || std::isinf(b))
+    return false;
+  return std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b));
+}
+
+bool sameJson(const Json::Value& a, const Json::Value& b, double tolerance)
+{
+  if (a.isNumeric() && !a.isBool() && b.isNumeric() && !b.isBool())
+    return sameNumber(a.asDouble(), b.asDouble(), tolerance);
+  if (a.type() != b.type())
+    return false;
+  if (a.isArray()) {
+    if (a.size() != b.size())
+      return false;
+    for (Json::ArrayIndex i = 0; i < a.size(); ++i) {
+      if (!sameJson(a[i], b[i], tolerance))
+        return false;
+    }
+    return true;
+  }
+  if (a.isObject()) {
+    if (a.size() != b.size())
+      return false;
+    for (const std::string& key : a.getMemberNames()) {
+      if (!b.isMember(key) || !sameJson(a[key], b[key], tolerance))
+        return false;
+    }
+    return true;
+  }
+  return a == b;
+}
