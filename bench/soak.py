@@ -9,6 +9,7 @@ import http.server
 import json
 import os
 import random
+import shutil
 import socket
 import struct
 import subprocess
@@ -112,9 +113,11 @@ class Client:
                 sock.recv(rng.randrange(1, 64))
                 return leaving
             if leaving == "complete":
-                while sock.recv(256 * 1024):
-                    pass
-                return leaving
+                reply = bytearray()
+                while chunk := sock.recv(256 * 1024):
+                    reply += chunk
+                whole = len(reply) - reply.find(b"\r\n\r\n") - 4 == size
+                return "complete" if whole else "complete, body short"
             wanted = rng.randrange(1, max(2, size))
             received = 0
             while received < wanted:
@@ -167,6 +170,9 @@ def main():
     proxy = subprocess.Popen([args.proxy, "--port=0", f"--local={media.server_address[1]}"],
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log)
     port = int(proxy.stdout.readline())
+    # The proxy echoes its children's error lines on its output: a parent that stopped reading would
+    # stall it, so the output goes on to the log.
+    threading.Thread(target=lambda: [log.write(line) for line in proxy.stdout], daemon=True).start()
     start = figures(proxy.pid)
 
     checkpoint = min(1000, max(1, args.streams // 3))
@@ -224,8 +230,9 @@ def main():
     if left:
         leaks.append(f"{len(left)} processes left behind")
     if leaks:
-        print("soak: LEAK: " + "; ".join(leaks))
+        print("soak: LEAK: " + "; ".join(leaks) + f" (files kept in {work})")
         return 1
+    shutil.rmtree(work)
     print("soak: no leak")
     return 0
 
