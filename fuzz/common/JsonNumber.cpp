@@ -51,7 +51,7 @@ bool numbersAreJson(const std::string& text)
       inString = true;
       continue;
     }
-    if (c != '-' && (c < '0' || c > '9'))
+    if (std::string("+-.0123456789").find(c) == std::string::npos)
       continue;
     const size_t end = text.find_first_not_of("0123456789.eE+-", at);
     const size_t length = (end == std::string::npos ? text.size() : end) - at;
