@@ -1,15 +1,15 @@
 #include "IApp.h"
 
 #include "AppHooks.h"
-#include "BrowserControl.h"
-#include "DataFolder.h"
-#include "InstallPaths.h"
 #include "MessageBox.h"
 #include "NetworkPath.h"
-#include "Settings.h"
-#include "Srv.h"
 #include "StartupRefusals.h"
 #include "TestJournal.h"
+#include "server/DataFolder.h"
+#include "server/Srv.h"
+#include "settings/InstallPaths.h"
+#include "settings/Settings.h"
+#include "windows/BrowserControl.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>

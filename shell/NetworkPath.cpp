@@ -1,7 +1,7 @@
 #include "NetworkPath.h"
 
-#include "DataFolder.h"
-#include "InstallPaths.h"
+#include "server/DataFolder.h"
+#include "settings/InstallPaths.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "TestJournal.h"
 
-#include "Srv.h"
+#include "server/Srv.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // dndFiles: hands the page the first file of the last drop on its window, once.
 #include "cmd/GuiCommands.h"
 
-#include "WebFrame.h"
+#include "windows/WebFrame.h"
 
 namespace brevlan {
 

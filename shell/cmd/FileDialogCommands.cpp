@@ -3,7 +3,7 @@
 #include "cmd/CommandDialogs.h"
 #include "cmd/GuiCommands.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <wx/config.h>
 #include <wx/filefn.h>

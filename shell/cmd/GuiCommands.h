@@ -2,8 +2,8 @@
 // The bridge commands' callbacks, named "gx" + the command name (see GuiCommandTable.h), and the
 // program-wide store of the text* commands.
 
-#include "GuiCommandTable.h"
-#include "JsonStore.h"
+#include "cmd/GuiCommandTable.h"
+#include "windows/JsonStore.h"
 
 namespace brevlan {
 

@@ -1,7 +1,7 @@
 // log and showLog: the page writes to the program's log and opens the log window.
 #include "cmd/GuiCommands.h"
 
-#include "LogWindow.h"
+#include "log/LogWindow.h"
 
 #include <wx/log.h>
 

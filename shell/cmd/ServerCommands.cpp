@@ -1,8 +1,8 @@
 // start and startPageURL: the page switches the media server and asks for its start page.
 #include "cmd/GuiCommands.h"
 
-#include "Srv.h"
-#include "WebWindows.h"
+#include "server/Srv.h"
+#include "windows/WebWindows.h"
 
 #include <wx/app.h>
 

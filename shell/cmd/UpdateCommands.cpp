@@ -2,7 +2,7 @@
 // which keeps its own settings.
 #include "cmd/GuiCommands.h"
 
-#include "platform/Updater.h"
+#include "update/Updater.h"
 
 namespace brevlan {
 

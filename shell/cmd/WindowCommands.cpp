@@ -2,8 +2,8 @@
 // other web windows.
 #include "cmd/GuiCommands.h"
 
-#include "WebFrame.h"
-#include "WebWindows.h"
+#include "windows/WebFrame.h"
+#include "windows/WebWindows.h"
 
 #include <wx/toplevel.h>
 

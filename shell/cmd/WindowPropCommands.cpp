@@ -2,7 +2,7 @@
 // the window. From any other window they do nothing.
 #include "cmd/GuiCommands.h"
 
-#include "WebFrame.h"
+#include "windows/WebFrame.h"
 
 namespace brevlan {
 

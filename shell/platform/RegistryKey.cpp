@@ -1,6 +1,5 @@
 #include "platform/RegistryKey.h"
 
-#include "Settings.h"
 #include "platform/PrivateFolder.h"
 
 #include <wx/fileconf.h>
@@ -10,9 +9,9 @@
 
 namespace {
 
-std::unique_ptr<wxFileConfig> openStore()
+std::unique_ptr<wxFileConfig> openStore(const wxString& folder)
 {
-  auto store = std::make_unique<wxFileConfig>("Brevlan", "Brevlan", RegistryKey::storePath(), wxString(),
+  auto store = std::make_unique<wxFileConfig>("Brevlan", "Brevlan", folder + "/registry.ini", wxString(),
                                               wxCONFIG_USE_LOCAL_FILE);
   store->SetUmask(0077);
   return store;
@@ -20,34 +19,29 @@ std::unique_ptr<wxFileConfig> openStore()
 
 }  // namespace
 
-RegistryKey::RegistryKey(const wxString& keyPath)
+RegistryKey::RegistryKey(const wxString& storeFolder, const wxString& keyPath) : storeFolder(storeFolder)
 {
   group = "/" + keyPath;
   group.Replace("\\", "/");
 }
 
-wxString RegistryKey::storePath()
-{
-  return configFolder() + "/registry.ini";
-}
-
 bool RegistryKey::hasValue(const wxString& name) const
 {
   const wxLogNull quiet;
-  return openStore()->HasEntry(group + "/" + name);
+  return openStore(storeFolder)->HasEntry(group + "/" + name);
 }
 
 bool RegistryKey::queryValue(const wxString& name, wxString& value) const
 {
   const wxLogNull quiet;
-  return openStore()->Read(group + "/" + name, &value);
+  return openStore(storeFolder)->Read(group + "/" + name, &value);
 }
 
 bool RegistryKey::setValue(const wxString& name, long value)
 {
   const wxLogNull quiet;
-  if (!makePrivateFolder(configFolder()))
+  if (!makePrivateFolder(storeFolder))
     return false;
-  const std::unique_ptr<wxFileConfig> store = openStore();
+  const std::unique_ptr<wxFileConfig> store = openStore(storeFolder);
   return store->Write(group + "/" + name, value) && store->Flush();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The registry stand-in: keys and values of our own in one small file under the user's config
-// folder ($XDG_CONFIG_HOME/Brevlan/registry.ini). A key path such as
+// The registry stand-in: keys and values of our own in one small file, registry.ini, in a folder
+// the caller names (the program's settings folder). A key path such as
 // "HKEY_CURRENT_USER\Software\X" is a group of that file; a missing key is created by writing a
 // value into it.
 
@@ -8,7 +8,7 @@
 
 class RegistryKey {
 public:
-  explicit RegistryKey(const wxString& keyPath);
+  RegistryKey(const wxString& storeFolder, const wxString& keyPath);
 
   // True when the key holds the named value.
   bool hasValue(const wxString& name) const;
@@ -18,9 +18,7 @@ public:
   // stored.
   bool setValue(const wxString& name, long value);
 
-  // The file holding the store.
-  static wxString storePath();
-
 private:
+  wxString storeFolder;
   wxString group;
 };

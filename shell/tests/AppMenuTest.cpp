@@ -1,10 +1,10 @@
 // The application menu: its items in both forms, what it shows for each server state and setting,
 // and the setting each item writes.
-#include "AppMenu.h"
-#include "AppMenuId.h"
-#include "AppMenuState.h"
 #include "GuiSession.h"
-#include "Settings.h"
+#include "settings/Settings.h"
+#include "tray/AppMenu.h"
+#include "tray/AppMenuId.h"
+#include "tray/AppMenuState.h"
 
 #include <wx/menu.h>
 

@@ -1,8 +1,8 @@
 // The bridge as a table: addresses, clipboard contents, what the user is shown and what the page
 // finds on the clipboard afterwards, with the clipboard and the message box replaced by a recorder.
-#include "BridgeCall.h"
-#include "GuiCommandTable.h"
+#include "cmd/GuiCommandTable.h"
 #include "cmd/GuiCommands.h"
+#include "windows/BridgeCall.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CommandCall.h"
 
-#include "GuiCommandTable.h"
 #include "GuiSession.h"
+#include "cmd/GuiCommandTable.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
 

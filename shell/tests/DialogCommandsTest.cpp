@@ -3,9 +3,9 @@
 #include "CommandCall.h"
 #include "GuiSession.h"
 
-#include "Settings.h"
 #include "TempFolder.h"
 #include "cmd/CommandDialogs.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

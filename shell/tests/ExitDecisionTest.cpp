@@ -1,5 +1,5 @@
 // Closing the main window: the state of the server, who launched it, ExitMode and the answer.
-#include "ExitDecision.h"
+#include "windows/ExitDecision.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The program's log target: which levels reach the user, and how (a message box).
-#include "GuiLogger.h"
 #include "GuiSession.h"
+#include "log/GuiLogger.h"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 #include "GuiSession.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>

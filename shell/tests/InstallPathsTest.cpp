@@ -1,8 +1,8 @@
-#include "DataFolder.h"
-#include "InstallPaths.h"
 #include "NetworkPath.h"
-#include "ServerCommandLine.h"
 #include "platform/PrivateFolder.h"
+#include "server/DataFolder.h"
+#include "server/ServerCommandLine.h"
+#include "settings/InstallPaths.h"
 
 #include "TempFolder.h"
 

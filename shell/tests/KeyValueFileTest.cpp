@@ -1,4 +1,4 @@
-#include "KeyValueFile.h"
+#include "server/KeyValueFile.h"
 
 #include "TempFolder.h"
 

@@ -1,13 +1,13 @@
 // The log window: its lines with their time, what it keeps across closing and deleting, its
 // Options menu and the ShowLogOnStart setting, and its saved geometry.
-#include "AppMenuId.h"
-#include "GuiLogger.h"
 #include "GuiSession.h"
-#include "LogFormatter.h"
-#include "LogWindow.h"
-#include "ServerState.h"
-#include "Settings.h"
-#include "Srv.h"
+#include "log/GuiLogger.h"
+#include "log/LogFormatter.h"
+#include "log/LogWindow.h"
+#include "server/ServerState.h"
+#include "server/Srv.h"
+#include "settings/Settings.h"
+#include "tray/AppMenuId.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>

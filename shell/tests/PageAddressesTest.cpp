@@ -1,5 +1,5 @@
 // The addresses of the main window for each server state, and which pages may use the bridge.
-#include "PageAddresses.h"
+#include "windows/PageAddresses.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "Deadline.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class PageCommands : public ShellFixture {
   // started by itself, so the local page stays.
   void installPage(const std::string& script) {
     install(installRoot());
-    const std::filesystem::path gui = std::filesystem::path(__FILE__).parent_path() / "../../gui";
+    const std::filesystem::path gui = std::filesystem::path(testsupport::sourcePath("gui"));
     std::filesystem::copy_file(gui / "bridge.js", installRoot() + "/gui/bridge.js",
                                std::filesystem::copy_options::overwrite_existing);
     testsupport::writeFile(installRoot() + "/gui/index.html",

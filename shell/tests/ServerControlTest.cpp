@@ -1,7 +1,7 @@
 // The server state machine with a process interface of the test's own: every row of the
 // transition table, its announcements and log records, without processes or a display.
 
-#include "ServerControl.h"
+#include "server/ServerControl.h"
 
 #include "LogCapture.h"
 #include "TempFolder.h"

@@ -1,7 +1,7 @@
 // The hidden server window with the real test media server: the ready message over X, stop on
 // request, failures with the server's error text, a flood of output, adoption and hang-up.
 
-#include "Server.h"
+#include "server/Server.h"
 
 #include "GuiToolkit.h"
 #include "ReadyMessage.h"

@@ -1,6 +1,6 @@
-#include "BrowserControl.h"
-#include "Settings.h"
 #include "platform/RegistryKey.h"
+#include "settings/Settings.h"
+#include "windows/BrowserControl.h"
 
 #include "TempFolder.h"
 
@@ -132,17 +132,17 @@ TEST_F(SettingsStore, FeatureControlsAreWrittenForThisExecutable)
   const wxString features = "HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\";
   applyIeFeatureControls(8);
   wxString value;
-  EXPECT_TRUE(RegistryKey(features + "FEATURE_BROWSER_EMULATION").queryValue(name, value));
+  EXPECT_TRUE(RegistryKey(configFolder(), features + "FEATURE_BROWSER_EMULATION").queryValue(name, value));
   EXPECT_EQ(value, "8000");
-  EXPECT_TRUE(RegistryKey(features + "FEATURE_DISABLE_NAVIGATION_SOUNDS").queryValue(name, value));
+  EXPECT_TRUE(RegistryKey(configFolder(), features + "FEATURE_DISABLE_NAVIGATION_SOUNDS").queryValue(name, value));
   EXPECT_EQ(value, "1");
-  EXPECT_FALSE(RegistryKey(features + "FEATURE_GPU_RENDERING").hasValue(name));
+  EXPECT_FALSE(RegistryKey(configFolder(), features + "FEATURE_GPU_RENDERING").hasValue(name));
   EXPECT_FALSE(isGpuRenderingOff());
 
   applyIeFeatureControls(11);
-  EXPECT_TRUE(RegistryKey(features + "FEATURE_BROWSER_EMULATION").queryValue(name, value));
+  EXPECT_TRUE(RegistryKey(configFolder(), features + "FEATURE_BROWSER_EMULATION").queryValue(name, value));
   EXPECT_EQ(value, "11000");
-  EXPECT_TRUE(RegistryKey(features + "FEATURE_GPU_RENDERING").queryValue(name, value));
+  EXPECT_TRUE(RegistryKey(configFolder(), features + "FEATURE_GPU_RENDERING").queryValue(name, value));
   EXPECT_EQ(value, "0");
   EXPECT_TRUE(isGpuRenderingOff());
   EXPECT_STREQ(std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), "1");
@@ -150,7 +150,7 @@ TEST_F(SettingsStore, FeatureControlsAreWrittenForThisExecutable)
   // A value of another executable name stays.
   writeRegistryDword(features + "FEATURE_BROWSER_EMULATION", "Old", 9000);
   applyIeFeatureControls(11);
-  EXPECT_TRUE(RegistryKey(features + "FEATURE_BROWSER_EMULATION").queryValue("Old", value));
+  EXPECT_TRUE(RegistryKey(configFolder(), features + "FEATURE_BROWSER_EMULATION").queryValue("Old", value));
   EXPECT_EQ(value, "9000");
 }
 

@@ -1,6 +1,6 @@
 // The bridge's clipboard functions on a real X clipboard: text in and out, emptying, and a
 // clipboard that offers no text at all.
-#include "Clipboard.h"
+#include "windows/Clipboard.h"
 
 #include "XvfbServer.h"
 

@@ -2,12 +2,12 @@
 // the application menu with the labels and marks of the moment, and a double click opens the main
 // window while a single click does nothing.
 #include "AppHooks.h"
-#include "AppMenuId.h"
 #include "GuiSession.h"
-#include "Settings.h"
-#include "Srv.h"
-#include "TrayClicks.h"
-#include "TrayIcon.h"
+#include "server/Srv.h"
+#include "settings/Settings.h"
+#include "tray/AppMenuId.h"
+#include "tray/TrayClicks.h"
+#include "tray/TrayIcon.h"
 
 #include <gtest/gtest.h>
 

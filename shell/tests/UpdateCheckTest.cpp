@@ -1,7 +1,7 @@
 // Update checks against a local HTTPS server whose test certificate the check trusts.
 #include "TempFolder.h"
 #include "UpdateFeedServer.h"
-#include "platform/UpdateCheck.h"
+#include "update/UpdateCheck.h"
 
 #include <Poco/Net/ServerSocket.h>
 

@@ -3,7 +3,7 @@
 #include "CommandCall.h"
 #include "GuiSession.h"
 
-#include "platform/Updater.h"
+#include "update/Updater.h"
 
 #include <gtest/gtest.h>
 

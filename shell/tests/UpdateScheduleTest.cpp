@@ -1,4 +1,4 @@
-#include "platform/UpdateSchedule.h"
+#include "update/UpdateSchedule.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // automatic checks stay silent unless there is something new.
 #include "GuiSession.h"
 #include "LogCapture.h"
-#include "UpdateDialog.h"
 #include "UpdateFeedServer.h"
-#include "platform/UpdateSettings.h"
-#include "platform/Updater.h"
+#include "update/UpdateDialog.h"
+#include "update/UpdateSettings.h"
+#include "update/Updater.h"
 
 #include <Poco/Net/ServerSocket.h>
 

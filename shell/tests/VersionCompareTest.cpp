@@ -1,4 +1,4 @@
-#include "platform/VersionCompare.h"
+#include "update/VersionCompare.h"
 
 #include <gtest/gtest.h>
 

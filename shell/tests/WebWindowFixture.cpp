@@ -1,5 +1,6 @@
 #include "WebWindowFixture.h"
 
+#include "TestPaths.h"
 #include "XWindows.h"
 
 #include <csignal>
@@ -9,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path repository = fs::path(__FILE__).parent_path().parent_path().parent_path();
+const fs::path repository = testsupport::sourcePath("");
 
 std::string spacesEscaped(const std::string& path) {
   std::string escaped;

@@ -5,7 +5,7 @@
 #include "GuiSession.h"
 
 #include "TempFolder.h"
-#include "WebFrame.h"
+#include "windows/WebFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,40 @@
+#include "log/GuiLogger.h"
+
+#include "AppHooks.h"
+
+namespace brevlan::log {
+
+GuiLogger::~GuiLogger() = default;
+
+bool isShownToUser(const wxLogLevel level)
+{
+  return level <= wxLOG_Warning;
+}
+
+void GuiLogger::DoLogRecord(const wxLogLevel level, const wxString& message,
+                            const wxLogRecordInfo& info)
+{
+  if (isShownToUser(level))
+    wxLogGui::DoLogRecord(level, message, info);
+}
+
+}  // namespace brevlan::log
+
+namespace brevlan {
+
+void installGuiLogger()
+{
+  wxLog::SetActiveTarget(new log::GuiLogger());
+}
+
+namespace {
+
+// Start-up installs the logger before anything can log to the user.
+const bool hooked = [] {
+  appHooks().installGuiLogger = installGuiLogger;
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace brevlan

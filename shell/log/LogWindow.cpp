@@ -1,0 +1,142 @@
+#include "log/LogWindow.h"
+
+#include "AppHooks.h"
+#include "AppIcons.h"
+#include "log/LogFormatter.h"
+#include "settings/Settings.h"
+#include "tray/AppMenu.h"
+#include "tray/AppMenuId.h"
+
+#include <wx/fontenum.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/persist.h>
+#include <wx/persist/toplevel.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+namespace brevlan {
+namespace {
+
+log::LogWindow* currentLogWindow = nullptr;
+
+// Consolas or Courier New where installed, otherwise the system's own fixed-width face.
+wxFont logFont()
+{
+  for (const char* face : {"Consolas", "Courier New"}) {
+    if (wxFontEnumerator::IsValidFacename(face))
+      return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face);
+  }
+  return wxFont(10, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+wxTextCtrl* firstTextControl(wxWindow& frame)
+{
+  for (wxWindow* const child : frame.GetChildren()) {
+    if (auto* const text = wxDynamicCast(child, wxTextCtrl))
+      return text;
+  }
+  return nullptr;
+}
+
+void removeStatusBar(wxFrame& frame)
+{
+  wxStatusBar* const bar = frame.GetStatusBar();
+  if (!bar)
+    return;
+  frame.SetStatusBar(nullptr);
+  bar->Destroy();
+}
+
+}  // namespace
+
+namespace log {
+
+LogWindow::LogWindow() : wxLogWindow(nullptr, wxGetTranslation("Brevlan Log"), false, true)
+{
+  delete SetFormatter(new LogFormatter());
+  wxFrame* const frame = GetFrame();
+  frame->SetIcons(windowIcons());
+  frame->SetName("LogWindow");
+  removeStatusBar(*frame);
+  bindAppMenuHandlers(frame);
+  setServerAccelerator(frame);
+  wxPersistenceManager::Get().RegisterAndRestore(frame);
+  if (wxTextCtrl* const text = firstTextControl(*frame))
+    text->SetFont(logFont());
+  auto* const options = new wxMenu();
+  options->AppendCheckItem(IdShowLogOnStart, wxGetTranslation("&Show Log On Start"), wxString());
+  frame->GetMenuBar()->Append(options, wxGetTranslation("&Options"));
+  options->Bind(wxEVT_MENU, &LogWindow::OnToggleShowOnStart, this, IdShowLogOnStart);
+  frame->Bind(wxEVT_MENU_OPEN, &LogWindow::OnMenuOpen, this);
+  Show();
+  wxLogMessage("GUI logger started");
+}
+
+LogWindow::~LogWindow() = default;
+
+void LogWindow::OnFrameDelete(wxFrame* const frame)
+{
+  wxPersistenceManager::Get().SaveAndUnregister(frame);
+  if (currentLogWindow == this)
+    currentLogWindow = nullptr;
+  wxLogWindow::OnFrameDelete(frame);
+}
+
+void LogWindow::OnMenuOpen(wxMenuEvent& event)
+{
+  wxMenu* const menu = event.GetMenu();
+  if (!menu)
+    return;
+  if (wxMenuItem* const item = menu->FindItem(IdShowLogOnStart))
+    item->Check(getShowLogOnStart());
+}
+
+void LogWindow::OnToggleShowOnStart(wxCommandEvent&)
+{
+  setShowLogOnStart(!getShowLogOnStart());
+}
+
+}  // namespace log
+
+log::LogWindow* theLogWindow()
+{
+  return currentLogWindow;
+}
+
+void showLogWindow()
+{
+  if (!currentLogWindow)
+    currentLogWindow = new log::LogWindow();
+  wxFrame* const frame = currentLogWindow->GetFrame();
+  if (!frame->IsShown()) {
+    frame->Show();
+    return;
+  }
+  frame->Iconize(false);
+  frame->Raise();
+}
+
+void destroyLogWindow()
+{
+  if (!currentLogWindow)
+    return;
+  log::LogWindow* const window = currentLogWindow;
+  window->Show(false);
+  delete window;
+  currentLogWindow = nullptr;
+}
+
+namespace {
+
+// Start-up opens the window when ShowLogOnStart is set; exit removes it.
+const bool hooked = [] {
+  appHooks().showLogWindow = showLogWindow;
+  appHooks().destroyLogWindow = destroyLogWindow;
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace brevlan

@@ -1,0 +1,92 @@
+#include "server/Srv.h"
+
+#include "server/Server.h"
+
+namespace {
+
+brevlan::Server* theServer = nullptr;
+
+// Clears the pointer when the window goes (at exit), so that a later use makes a new one.
+class ServerWindow : public brevlan::Server {
+public:
+  ~ServerWindow() override { theServer = nullptr; }
+};
+
+brevlan::ServerControl& control()
+{
+  return srv::instance()->control();
+}
+
+}  // namespace
+
+namespace srv {
+
+brevlan::Server* instance()
+{
+  if (theServer == nullptr)
+    theServer = new ServerWindow;
+  return theServer;
+}
+
+int state()
+{
+  return control().state();
+}
+
+bool isRunning()
+{
+  return control().state() == ServerRunning;
+}
+
+const wxString& errorText()
+{
+  return control().errorText();
+}
+
+long httpPort()
+{
+  return control().httpPort();
+}
+
+const wxString& logFile()
+{
+  return control().logFile();
+}
+
+bool ownsProcess()
+{
+  return control().ownsProcess();
+}
+
+const wxString& baseUrl()
+{
+  static const wxString url = "http://127.0.0.1";
+  return url;
+}
+
+void start()
+{
+  control().start();
+}
+
+void stop()
+{
+  control().stop();
+}
+
+void toggle()
+{
+  control().toggle();
+}
+
+int addStateListener(std::function<void(int state)> listener)
+{
+  return control().addListener(std::move(listener));
+}
+
+void removeStateListener(int id)
+{
+  control().removeListener(id);
+}
+
+}  // namespace srv

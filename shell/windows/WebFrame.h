@@ -1,0 +1,80 @@
+#pragma once
+// A web window: a top-level frame whose client area is one browser view showing a page of the
+// media server or the local page. It keeps the bridge commands' per-window data, hands
+// "brevlan://" navigations to the bridge, follows the page title, puts focus into the page and
+// remembers the geometry of named windows.
+
+#include "windows/JsonStore.h"
+
+#include <wx/frame.h>
+#include <wx/string.h>
+
+class wxMenu;
+class wxTimer;
+class wxTimerEvent;
+class wxWebView;
+class wxWebViewEvent;
+
+namespace brevlan {
+
+class WebFrame : public wxFrame {
+ public:
+  // Members only; the window itself is made by WebCreate.
+  WebFrame();
+  WebFrame(const wxString& name, const wxString& title, const wxString& url, int width, int height);
+  ~WebFrame() override;
+
+  // Creates the window at the outer size `width` x `height` (a named window at its saved place and
+  // size instead), showing `url`. A name other than "frame" makes the window a named one.
+  void WebCreate(const wxString& name, const wxString& title, const wxString& url, int width,
+                 int height);
+
+  // The address of the page shown now, as the browser reports it.
+  wxString pageUrl() const;
+  void loadUrl(const wxString& url);
+  // Puts focus into the page 50 ms from now, unless a request is already under way.
+  void scheduleFocus();
+
+  // Told every server state change: other web windows close when the server stops or fails.
+  virtual void OnServerState(int state);
+  // The close handler: a web window simply goes.
+  virtual void OnClose(wxCloseEvent& event);
+
+  // A modal box over this window captioned with the program's name: a bridge call failed.
+  void showError(const wxString& text);
+
+  // Per-window values of the winProp* bridge commands.
+  JsonStore windowProps;
+  // Full path of the first file of the last drop; empty when none or taken by dndFiles.
+  wxString droppedFile;
+
+ private:
+  void OnActivate(wxActivateEvent& event);
+  void OnLoaded(wxWebViewEvent& event);
+  void OnTitleChanged(wxWebViewEvent& event);
+  void OnNavigating(wxWebViewEvent& event);
+  void OnWebError(wxWebViewEvent& event);
+  void OnFocusTimer(wxTimerEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
+  void OnNewWindow(wxCommandEvent& event);
+  void OnMenuOpen(wxMenuEvent& event);
+
+  void createMenuBar();
+  // Tells the page that a bridge call has ended and its result is on the clipboard.
+  void signalBridgeReturn();
+
+  bool focusPending = false;
+  wxWebView* webView = nullptr;
+  wxString frameTitle;
+  wxMenu* systemMenu = nullptr;
+  wxTimer* focusTimer = nullptr;
+};
+
+// The window title for a page title: the trimmed page title, or `frameTitle` when that is empty,
+// begins with "http://" or ends with ".html".
+wxString titleForPage(const wxString& pageTitle, const wxString& frameTitle);
+
+// Labels keep the key names they show, but no menu item of a web window becomes a live shortcut.
+void disarmAccelerators(wxMenu* menu);
+
+}  // namespace brevlan

@@ -1,0 +1,107 @@
+#include "windows/WebWindows.h"
+
+#include "AppHooks.h"
+#include "IApp.h"
+#include "server/Srv.h"
+#include "settings/InstallPaths.h"
+#include "windows/PageAddresses.h"
+#include "windows/TopFrame.h"
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/log.h>
+#include <wx/webview.h>
+
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <vector>
+
+namespace brevlan {
+
+namespace {
+
+constexpr int mainWindowWidth = 550;
+constexpr int mainWindowHeight = 600;
+const char mainWindowName[] = "MainWindow2";
+
+void announceToWebWindows(int state) {
+  // A window may destroy itself on the way; the toolkit deletes it later, so the copy stays valid.
+  const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  for (wxWindow* window : windows) {
+    if (auto* frame = dynamic_cast<WebFrame*>(window)) frame->OnServerState(state);
+  }
+}
+
+// Termination (the session ends, the system shuts down) is a close that cannot be refused: the
+// main window's close logic ends the program, saving what windows save on the way out.
+void onTerminate(int) {
+  if (theMainWindow != nullptr) {
+    theMainWindow->Close(true);
+    return;
+  }
+  app::quit();
+}
+
+void createMainWindow(int page) {
+  auto* window = new TopFrame(page);
+  window->WebCreate(mainWindowName, appDisplayName(), window->stateUrl(),
+                    mainWindowWidth, mainWindowHeight);
+  theMainWindow = window;
+  wxTheApp->SetTopWindow(window);
+  wxTheApp->SetSignalHandler(SIGTERM, onTerminate);
+}
+
+// The main window opens wherever the program shows its first window.
+const bool hooked = [] {
+  appHooks().showMainWindow = showMainWindow;
+  return true;
+}();
+
+}  // namespace
+
+void showMainWindow(int page) {
+  if (theMainWindow == nullptr) {
+    createMainWindow(page);
+  } else if (page != keepCurrentPage) {
+    theMainWindow->showPage(page);
+  }
+  raiseWindow(theMainWindow);
+}
+
+void raiseWindow(wxTopLevelWindow* window) {
+  if (!window->IsShown()) {
+    window->Show(true);
+    return;
+  }
+  if (window->IsIconized()) window->Iconize(false);
+  window->Raise();
+}
+
+wxString startPageUrl(int page) {
+  if (!srv::isRunning()) return wxString();
+  return serverPageUrl(srv::httpPort(), page);
+}
+
+const wxString& localPageUrl() {
+  static const wxString url = guiIndexPath().empty() ? wxString() : fileUrl(guiIndexPath());
+  return url;
+}
+
+// The toolkit's own focus call leaves WebKit's page without focus; the page's view is focused
+// directly, as a click into it would.
+void setFocus(wxWebView* view) {
+  auto* native = static_cast<GtkWidget*>(view->GetNativeBackend());
+  if (native == nullptr) {
+    wxLogMessage("Unable to get IWebBrowser2");
+    return;
+  }
+  gtk_widget_grab_focus(native);
+}
+
+void followServerState() {
+  static const int listener = srv::addStateListener(announceToWebWindows);
+  (void)listener;
+}
+
+}  // namespace brevlan
