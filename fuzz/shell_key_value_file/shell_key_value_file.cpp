@@ -1,7 +1,7 @@
 // The media server's process file, any text: every key a line names reads back consistently; a
 // value is one piece (no "=" in it, not empty) and a number is read only when the whole value is a
 // decimal integer within 32 bits.
-#include "KeyValueFile.h"
+#include "server/KeyValueFile.h"
 
 #include "FuzzCheck.h"
 

@@ -1,7 +1,7 @@
 // The test that lets a page reach the bridge, over any address, local page and port: a page of the
 // server is trusted exactly when it is of the server's own origin (not a longer port, not a user
 // name before a host), and no other web page is trusted at all.
-#include "PageAddresses.h"
+#include "windows/PageAddresses.h"
 
 #include "FuzzCheck.h"
 

@@ -1,7 +1,7 @@
 // An update feed, any text: either an error, or a newest release with a version to compare and a
 // page address that is web (http or https) or nothing, so that no feed can make the shell open
 // another kind of address.
-#include "platform/Appcast.h"
+#include "update/Appcast.h"
 
 #include "FuzzCheck.h"
 

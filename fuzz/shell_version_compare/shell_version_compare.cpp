@@ -1,7 +1,7 @@
 // Version texts as feeds write them, any three: the comparison is an order (reflexive,
 // antisymmetric, transitive, and versions it calls equal compare alike with every other), so that
 // "the newest" of a feed does not depend on the order of its items.
-#include "platform/VersionCompare.h"
+#include "update/VersionCompare.h"
 
 #include "FuzzCheck.h"
 
