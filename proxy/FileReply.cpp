@@ -12,17 +12,27 @@
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/String.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
 
 const std::size_t copyBlockSize = 8192;
 
+// The system reads a path only up to a NUL, and a line feed or other control byte would break the
+// log lines that name the path: no file of this system is named so.
+bool holdsControlCharacter(const std::string& path)
+{
+  return std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
 std::string filePathArgument(std::istream& replyBody)
 {
   const Json::Value arguments = parseReplyArguments(replyBody);
   if (!arguments.isArray() || arguments.size() != 1) throw Poco::Exception("Send file arguments is not an array[1]");
-  return argumentText(arguments[0]);
+  const std::string path = argumentText(arguments[0]);
+  if (holdsControlCharacter(path)) throw Poco::PathSyntaxException("the file path holds a control character");
+  return path;
 }
 
 void sendNotFound(Poco::Net::HTTPServerResponse& response)

@@ -1,6 +1,7 @@
 #include "ProxyRequestHandler.h"
 
 #include "FileReply.h"
+#include "RequestFraming.h"
 #include "StreamReply.h"
 #include "UpstreamSessions.h"
 #include "platform/KeepAwake.h"
@@ -126,6 +127,14 @@ Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServer
   return marker;
 }
 
+// The media server could read the body one way and the proxy another: nothing is forwarded.
+void sendBadRequest(Poco::Net::HTTPServerResponse& response)
+{
+  response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_BAD_REQUEST);
+  response.setContentLength(0);
+  response.send();
+}
+
 }  // namespace
 
 ProxyRequestHandler::ProxyRequestHandler(int localPort): _localPort(localPort)
@@ -162,6 +171,12 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   const std::string clientAddress = request.clientAddress().host().toString();
   if (debug)
     logger.debug(Poco::format(">> [%s] %s %s", clientAddress, request.getMethod(), request.getURI()));
+
+  if (!hasClearBodyFraming(request))
+  {
+    sendBadRequest(response);
+    return;
+  }
 
   Poco::Net::HTTPRequest forwarded(request.getMethod(), request.getURI(), request.getVersion());
   copyRequestHeaders(request, forwarded, texts);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -254,6 +255,31 @@ TEST_F(MarkerReplyTest, ChildThatClosesItsOutputButRunsIsEnded)
   EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
 }
 
+TEST_F(MarkerReplyTest, TheEndOfAStreamKillsTheProgramsGroupButNotWhatLeftIt)
+{
+  streamReply("/live", {fake(), "report=" + path("r"), "helper=" + path("in-group"), "errholder=" + path("left-group"),
+                        "out=100", "closeout", "hang"});
+  startProxy();
+
+  StreamClient client(proxyPort, "/live");
+  EXPECT_TRUE(client.readToEnd(soon()));
+  EXPECT_TRUE(isPattern(client.body(), 100));
+  const auto processIn = [this](const std::string& name) {
+    pid_t pid = 0;
+    std::ifstream(path(name)) >> pid;
+    return pid;
+  };
+  EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
+  const pid_t inGroup = processIn("in-group");
+  const pid_t leftGroup = processIn("left-group");
+  ASSERT_GT(inGroup, 0);
+  ASSERT_GT(leftGroup, 0);
+  // The helper is not the proxy's child: once killed it is reaped by whoever adopted it.
+  EXPECT_TRUE(testsupport::waitForProcessGone(inGroup, 10000));
+  EXPECT_TRUE(testsupport::processExists(leftGroup));
+  ::kill(leftGroup, SIGKILL);
+}
+
 TEST_F(MarkerReplyTest, SixteenStreamsAreServedWhileASeventeenthWaits)
 {
   for (int i = 0; i < 17; ++i)
@@ -319,6 +345,7 @@ TEST_F(MarkerReplyTest, MissingProgramIsReportedAfterTheHead)
 
 struct BufferCase
 {
+  const char* name;
   const char* value;
   int exitCode;
 };
@@ -342,19 +369,73 @@ TEST_P(BufferOption, OutOfRangeIsRefusedAtStart)
   EXPECT_EQ(lines[0], std::string("IPC buffer size not valid: ") + GetParam().value);
 }
 
+// Start-up reads the value as every stream start would: "," separators are skipped in both.
 INSTANTIATE_TEST_SUITE_P(Cases, BufferOption, testing::Values(
-  BufferCase{"0", 64}, BufferCase{"-5", 64}, BufferCase{"67108865", 64}, BufferCase{"99999999999999999999", 64}));
+  BufferCase{"Zero", "0", 64}, BufferCase{"Negative", "-5", 64}, BufferCase{"OneOver64MiB", "67108865", 64},
+  BufferCase{"OneOver64MiBWithSeparators", "67,108,865", 64},
+  BufferCase{"TooLargeFor64Bits", "99999999999999999999", 64},
+  BufferCase{"TooLargeFor64BitsWithSeparators", "99,999,999,999,999,999,999", 64},
+  BufferCase{"TooSmallFor64BitsWithSeparators", "-99,999,999,999,999,999,999", 64}),
+  [](const testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MarkerReplyTest, BufferThatIsNotAnIntegerFailsTheStreamAfterTheHead)
+struct NamedValue
+{
+  const char* name;
+  const char* value;
+};
+
+void PrintTo(const NamedValue& c, std::ostream* out)
+{
+  *out << c.value;
+}
+
+class BufferNotAnInteger: public MarkerReplyTest, public testing::WithParamInterface<NamedValue>
+{
+};
+
+// The value is taken literally: a property reference is not expanded and no hex prefix is read.
+TEST_P(BufferNotAnInteger, StartsButFailsEveryStreamAfterTheHead)
 {
   streamReply("/live", {fake(), "report=" + path("r"), "out=5"});
-  startProxy({"--buffer=lots"});
+  startProxy({std::string("--buffer=") + GetParam().value});
 
-  const testsupport::HttpMessage answer = get("/live");
-  EXPECT_EQ(answer.startLine, "HTTP/1.1 200 OK");
-  EXPECT_EQ(answer.body, "");
-  errorLinesUntil("Except: Syntax error: Not a valid integer: lots [/live]");
+  for (int stream = 0; stream < 2; ++stream)
+  {
+    const testsupport::HttpMessage answer = get("/live");
+    EXPECT_EQ(answer.startLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.body, "");
+    errorLinesUntil(std::string("Except: Syntax error: Not a valid integer: ") + GetParam().value + " [/live]");
+  }
   EXPECT_FALSE(Poco::File(path("r")).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BufferNotAnInteger, testing::Values(
+  NamedValue{"Word", "lots"}, NamedValue{"PropertyReference", "${buffer}"}, NamedValue{"Suffix", "12k"},
+  NamedValue{"Hex", "0x1000"}, NamedValue{"DecimalPoint", "8.192"}),
+  [](const testing::TestParamInfo<NamedValue>& info) { return std::string(info.param.name); });
+
+TEST_F(MarkerReplyTest, ASlowChildsOutputLeavesInWholeBlocksOfTheBufferSetting)
+{
+  // 10 bytes, then 1000 more, then the end: one whole block of 1000, then the 10 left over.
+  for (const char* gate : {"more", "end"})
+    testsupport::makeReleaseFifo(path(gate));
+  streamReply("/live", {fake(), "out=10", "report=" + path("ten"), "wait=" + path("more"), "out=1000",
+                        "report=" + path("more-written"), "wait=" + path("end")});
+  startProxy({"--buffer=1,000"});
+  StreamClient client(proxyPort, "/live");
+
+  // What a client has not received when the proxy holds it can only be seen by waiting a while.
+  const auto heldFor = std::chrono::milliseconds(500);
+  waitForReport("ten");
+  EXPECT_FALSE(client.readBody(1, testsupport::deadlineIn(heldFor)));
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(path("more"), 20000));
+  waitForReport("more-written");
+  ASSERT_TRUE(client.readBody(1000, soon()));
+  EXPECT_FALSE(client.readBody(1001, testsupport::deadlineIn(heldFor)));
+  EXPECT_TRUE(isPattern(client.body(), 1000));
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(path("end"), 20000));
+  EXPECT_TRUE(client.readToEnd(soon()));
+  EXPECT_TRUE(isPattern(client.body(), 1010));
 }
 
 TEST_F(MarkerReplyTest, BlockSizeComesFromTheBufferOption)
