@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int largestBlock = 64 * 1024 * 1024;
+constexpr std::size_t largestBlock = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   config->setString("buffer", value);
   if (!bufferSettingInRange(*config))
     return 0;
-  int blockSize = 0;
+  std::size_t blockSize = 0;
   try {
     // What every stream start reads.
-    blockSize = config->getInt("buffer");
+    blockSize = bufferSize(*config);
   } catch (const Poco::Exception&) {
     return 0;  // refused by the stream start itself
   }
-  FUZZ_CHECK(blockSize >= 1 && blockSize <= largestBlock, "\"%s\" passed the check as %d",
+  FUZZ_CHECK(blockSize >= 1 && blockSize <= largestBlock, "\"%s\" passed the check as %zu",
              value.c_str(), blockSize);
   return 0;
 }

@@ -32,10 +32,15 @@ void writeString(const std::string& text, std::string& out) {
   out += '"';
 }
 
-// JSON has no form for infinities or NaN; such a number is written as null.
+// JSON has no form for infinities or NaN; such a number is written as null. A negative zero is
+// written with a fraction, since "-0" reads back as the integer 0 and the sign would be lost.
 void writeDouble(double number, std::string& out) {
   if (!std::isfinite(number)) {
     out += "null";
+    return;
+  }
+  if (number == 0 && std::signbit(number)) {
+    out += "-0.0";
     return;
   }
   out += formatNumber(number);

@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Values, WriterTest, testing::Values(
     WriteCase{"[0.25]", "0.25"},
     WriteCase{"[2.50]", "2.5"},
     WriteCase{"[1e999]", "null"},
+    WriteCase{"[-0.0]", "-0.0"},
+    WriteCase{"[-1e-400]", "-0.0"},
     WriteCase{R"(["C:\\Media\\a.mp4"])", R"("C:\\Media\\a.mp4")"},
     WriteCase{R"(["q\"uote\n\t\u0001/é"])", "\"q\\\"uote\\n\\t\\u0001/\xc3\xa9\""},
     WriteCase{"[[1, 2 ,[ ], {}]]", "[1,2,[],{}]"},
