@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "BufferSetting.h"
 
 #include <Poco/AutoPtr.h>
@@ -43,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferSetting, testing::Values(
   BufferCase{"-99999999999999999999", false},
   BufferCase{"lots", true},
   BufferCase{"12k", true},
-  BufferCase{"", true}));
+  BufferCase{"", true}), testsupport::CaseName());
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "platform/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitCommandLine, testing::Values(
   SplitCase{"prog \"a \"\"quoted\"\" word\"", {"prog", "a \"quoted\" word"}},
   SplitCase{"prog ab\"c d\"e", {"prog", "abc de"}},
   SplitCase{"prog \"unterminated group", {"prog", "unterminated group"}},
-  SplitCase{"pro\"g x\"y z", {"prog xy", "z"}}));
+  SplitCase{"pro\"g x\"y z", {"prog xy", "z"}}), testsupport::CaseName());
 
 }  // namespace

@@ -1,5 +1,6 @@
 // File and stream replies through the real proxy program, in front of a scripted media server.
 
+#include "CaseName.h"
 #include "ProxyProcess.h"
 
 #include "FakeMediaServer.h"
@@ -343,7 +344,7 @@ TEST_P(BufferOption, OutOfRangeIsRefusedAtStart)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BufferOption, testing::Values(
-  BufferCase{"0", 64}, BufferCase{"-5", 64}, BufferCase{"67108865", 64}, BufferCase{"99999999999999999999", 64}));
+  BufferCase{"0", 64}, BufferCase{"-5", 64}, BufferCase{"67108865", 64}, BufferCase{"99999999999999999999", 64}), testsupport::CaseName());
 
 TEST_F(MarkerReplyTest, BufferThatIsNotAnIntegerFailsTheStreamAfterTheHead)
 {

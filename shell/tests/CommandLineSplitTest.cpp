@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "platform/CommandLineSplit.h"
 
 #include "CaseLabel.h"
@@ -41,6 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"(p a"b c"d)", {"p", "ab cd"}},
         SplitCase{R"("C:\dir\"x y)", {R"(C:\dir\x)", "y"}},
         SplitCase{R"(pro"g ram" a)", {"prog ram", "a"}},
-        SplitCase{"p   ", {"p"}}));
+        SplitCase{"p   ", {"p"}}), testsupport::CaseName());
 
 }  // namespace

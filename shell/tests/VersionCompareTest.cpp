@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "update/VersionCompare.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"2.2b2", "2.2b1", 1}, VersionCase{"2.2rc1", "2.2b9", 1},
                     VersionCase{"2.2.0", "2.2.0-beta", 1}, VersionCase{"2.02", "2.2", 0},
                     VersionCase{"3", "2.99.99", 1}, VersionCase{"", "0.1", -1},
-                    VersionCase{"1.0.100000000000000000000", "1.0.99999999999999999999", 1}));
+                    VersionCase{"1.0.100000000000000000000", "1.0.99999999999999999999", 1}), testsupport::CaseName());
 
 }  // namespace
