@@ -1,4 +1,5 @@
 #include "FakeTranscoder.h"
+#include "WaitUntil.h"
 
 #include <Poco/JSON/Parser.h>
 
@@ -7,25 +8,8 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace testsupport {
-
-namespace {
-
-template <class Ready>
-bool pollUntil(int timeoutMilliseconds, Ready ready)
-{
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-  for (;;)
-  {
-    if (ready()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-}  // namespace
 
 std::string fakeTranscoderPattern(std::size_t size, std::size_t offset)
 {
@@ -54,7 +38,7 @@ bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& rep
 
 bool waitForFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report, int timeoutMilliseconds)
 {
-  return pollUntil(timeoutMilliseconds, [&] { return readFakeTranscoderReport(path, report); });
+  return waitUntil([&] { return readFakeTranscoderReport(path, report); }, std::chrono::milliseconds(timeoutMilliseconds));
 }
 
 bool processExists(pid_t pid)
@@ -64,7 +48,7 @@ bool processExists(pid_t pid)
 
 bool waitForProcessGone(pid_t pid, int timeoutMilliseconds)
 {
-  return pollUntil(timeoutMilliseconds, [&] { return !processExists(pid); });
+  return waitUntil([&] { return !processExists(pid); }, std::chrono::milliseconds(timeoutMilliseconds));
 }
 
 }  // namespace testsupport
