@@ -3,6 +3,7 @@
 #include "ImageOrientation.h"
 #include "JsonKeys.h"
 #include "platform/ImageFile.h"
+#include "platform/PictureHeader.h"
 
 #include <FreeImage.h>
 
@@ -43,6 +44,10 @@ juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int 
   const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(path));
   if (format == FIF_UNKNOWN)
     return juce::Result::fail("Unknown image format");
+  // Some formats are decoded whole even when only the header is asked for.
+  const auto declared = FreeImage_FIFSupportsNoPixels(format) ? std::nullopt : declaredPictureSize(format, path);
+  if (declared && declared->pixels() > maxDecodedPixels)
+    return juce::Result::fail("Image is too large");
   const OwnedBitmap header(loadImage(format, path, FIF_LOAD_NOPIXELS));
   if (header == nullptr)
     return juce::Result::fail("Unable to load image");

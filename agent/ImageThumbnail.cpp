@@ -3,6 +3,8 @@
 #include "JpegWriter.h"
 #include "MediaInfo.h"
 #include "platform/ImageFile.h"
+#include "platform/PictureHeader.h"
+#include "platform/ShrunkPng.h"
 
 #include <algorithm>
 
@@ -33,6 +35,33 @@ int loadFlags(FREE_IMAGE_FORMAT format, int size)
   return (hint << 16) | JPEG_EXIFROTATE;
 }
 
+// The pixels a load with these flags decodes: a JPEG with a size hint is decoded at the largest
+// of 1/8, 1/4 or 1/2 of its size that still covers the hint, as the JPEG loader chooses.
+juce::int64 decodedPixels(FREE_IMAGE_FORMAT format, int flags, const PictureSize& declared)
+{
+  const juce::int64 hint = format == FIF_JPEG ? (flags >> 16) : 0;
+  const juce::int64 longSide = std::max(declared.width, declared.height);
+  juce::int64 divisor = 1;
+  if (hint > 0) {
+    for (const juce::int64 candidate : {8, 4, 2}) {
+      if (longSide >= hint * candidate) {
+        divisor = candidate;
+        break;
+      }
+    }
+  }
+  const auto reduced = [divisor](juce::int64 side) { return (side + divisor - 1) / divisor; };
+  return reduced(declared.width) * reduced(declared.height);
+}
+
+// A picture whose header declares more pixels than the agent decodes is refused before a pixel
+// is read: a small file can declare a picture of gigabytes.
+bool fitsPixelBudget(FREE_IMAGE_FORMAT format, const juce::String& path, int flags)
+{
+  const auto declared = declaredPictureSize(format, path);
+  return !declared || decodedPixels(format, flags, *declared) <= maxDecodedPixels;
+}
+
 // Orientations outside 2 to 8 leave the picture as it is.
 OwnedBitmap turnUpright(OwnedBitmap picture, int orn)
 {
@@ -50,6 +79,44 @@ OwnedBitmap turnUpright(OwnedBitmap picture, int orn)
   return picture;
 }
 
+// The thumbnail of the whole decoded picture.
+juce::Result wholePictureThumbnail(FREE_IMAGE_FORMAT format, const juce::String& path, int flags, int size,
+                                   OwnedBitmap& thumbnail)
+{
+  OwnedBitmap loaded(loadImage(format, path, flags));
+  if (loaded == nullptr)
+    return juce::Result::fail("Unable to load image");
+  thumbnail.reset(FreeImage_MakeThumbnail(loaded.get(), size, TRUE));
+  if (thumbnail == nullptr)
+    return juce::Result::fail("FreeImage_MakeThumbnail() error");
+  return juce::Result::ok();
+}
+
+// The side FreeImage_MakeThumbnail gives the shorter side of a picture whose longer side becomes
+// `size`: rounded, at least 1.
+int shorterSide(juce::int64 shorter, juce::int64 longer, int size)
+{
+  return std::max(1, static_cast<int>(static_cast<double>(shorter) * (static_cast<double>(size) / longer) + 0.5));
+}
+
+// A PNG thumbnail made from the picture shrunk while it is read, of the size and filter the whole
+// picture's thumbnail has; null when the picture is one the whole load must serve. The shrunk
+// picture keeps at least twice the thumbnail's side, so the final filter has the pixels it needs,
+// and decoding never holds the whole picture, which is what costs the time on large pictures.
+OwnedBitmap shrunkPngThumbnail(const juce::String& path, int size)
+{
+  if (size <= 0 || size > 0x3FFFFFFF)
+    return nullptr;
+  PictureSize full;
+  const OwnedBitmap shrunk = loadShrunkPng(path, 2 * size, full);
+  if (shrunk == nullptr)
+    return nullptr;
+  const bool wide = full.width > full.height;
+  const int width = wide ? size : shorterSide(full.width, full.height, size);
+  const int height = wide ? shorterSide(full.height, full.width, size) : size;
+  return OwnedBitmap(FreeImage_Rescale(shrunk.get(), width, height, FILTER_BILINEAR));
+}
+
 }  // namespace
 
 juce::Result imageThumbnail(const ScaleRequest& request)
@@ -58,13 +125,15 @@ juce::Result imageThumbnail(const ScaleRequest& request)
   if (format == FIF_UNKNOWN)
     return juce::Result::fail("Unrecognized image format");
   const int size = std::max(request.width, request.height);
-  OwnedBitmap loaded(loadImage(format, request.spath, loadFlags(format, size)));
-  if (loaded == nullptr)
-    return juce::Result::fail("Unable to load image");
-  OwnedBitmap thumbnail(FreeImage_MakeThumbnail(loaded.get(), size, TRUE));
-  loaded.reset();
-  if (thumbnail == nullptr)
-    return juce::Result::fail("FreeImage_MakeThumbnail() error");
+  const int flags = loadFlags(format, size);
+  if (!fitsPixelBudget(format, request.spath, flags))
+    return juce::Result::fail("Image is too large");
+  OwnedBitmap thumbnail = format == FIF_PNG ? shrunkPngThumbnail(request.spath, size) : nullptr;
+  if (thumbnail == nullptr) {
+    const juce::Result made = wholePictureThumbnail(format, request.spath, flags, size, thumbnail);
+    if (made.failed())
+      return made;
+  }
   // The JPEG loader has already turned the picture by its own EXIF data.
   if (format != FIF_JPEG)
     thumbnail = turnUpright(std::move(thumbnail), request.orn);

@@ -12,6 +12,15 @@ using Cursor = juce::CharPointer_UTF8;
 
 constexpr int quotedLength = 20;
 
+// Each level of nesting is a level of recursion here, so a line of brackets alone could otherwise
+// use up the stack.
+constexpr int maxDepth = 512;
+
+// A JUCE object finds a member by looking through all it holds, so every new member costs as much
+// as the members before it. Bounding the members of one text bounds that cost; a request needs a
+// handful.
+constexpr int maxMembers = 4096;
+
 bool isDigit(juce::juce_wchar c)
 {
   return c >= '0' && c <= '9';
@@ -256,12 +265,26 @@ private:
     const juce::Result valued = value(memberValue);
     if (valued.failed())
       return valued;
+    if (++members > maxMembers)
+      return fail("Too many object members");
     object.setProperty(juce::Identifier(name.toString()), memberValue);
     return juce::Result::ok();
   }
 
+  // Counts one level of nesting while it lives.
+  struct Level {
+    explicit Level(int& depth) : depth(depth) { ++depth; }
+    ~Level() { --depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    int& depth;
+  };
+
   juce::Result object(juce::var& result)
   {
+    const Level level(depth);
+    if (depth > maxDepth)
+      return fail("Values are nested too deeply");
     auto* object = new juce::DynamicObject();
     result = object;
     for (;;) {
@@ -289,6 +312,9 @@ private:
 
   juce::Result array(juce::var& result)
   {
+    const Level level(depth);
+    if (depth > maxDepth)
+      return fail("Values are nested too deeply");
     result = juce::Array<juce::var>();
     juce::Array<juce::var>& elements = *result.getArray();
     for (;;) {
@@ -316,6 +342,8 @@ private:
   }
 
   Cursor at;
+  int depth = 0;
+  int members = 0;
 };
 
 }  // namespace

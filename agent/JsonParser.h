@@ -9,7 +9,8 @@ namespace brevlan {
 // whatever follows its closing bracket is ignored, and a text of white space alone gives a void
 // value. Strings may also be single-quoted. A failure names the fault and, where it has one, quotes
 // up to twenty characters of the text from the point where it was found, as in
-// Expected ':', but found: "1}".
+// Expected ':', but found: "1}". Values nested more than 512 deep, and more than 4096 object
+// members in the whole text, are refused.
 juce::Result parseJson(const juce::String& text, juce::var& result);
 
 }  // namespace brevlan

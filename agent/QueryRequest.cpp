@@ -2,6 +2,7 @@
 
 #include "Utf8Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace brevlan {
@@ -46,6 +47,10 @@ juce::String unescape(const std::string& text, size_t begin, size_t end)
   return textFromSystem(bytes);
 }
 
+// A JUCE object finds a member by looking through all it holds, so every new pair costs as much as
+// the pairs before it; bounding the pairs bounds that cost. A request needs a handful.
+constexpr int maxPairs = 4096;
+
 }  // namespace
 
 juce::String queryCommandName(const juce::String& line)
@@ -57,25 +62,31 @@ juce::String queryCommandName(const juce::String& line)
   return textFromSystem(head.substr(0, head.find_first_of("/:")));
 }
 
-juce::var queryArguments(const juce::String& line)
+juce::Result queryArguments(const juce::String& line, juce::var& arguments)
 {
   const std::string text = line.toStdString();
   auto* pairs = new juce::DynamicObject();
-  juce::var arguments(pairs);
+  const juce::var filled(pairs);
 
+  int count = 0;
   size_t mark = text.find('?');
   while (mark != std::string::npos) {
-    const size_t equals = text.find('=', mark + 1);
     const size_t next = text.find('&', mark + 1);
-    const bool named = equals != std::string::npos && equals != mark + 1;
-    if (named && (next == std::string::npos || next > equals)) {
-      const size_t valueEnd = next == std::string::npos ? text.size() : next;
+    const size_t valueEnd = next == std::string::npos ? text.size() : next;
+    // The "=" is looked for within the pair only, so that each byte is looked at once.
+    const size_t equals = static_cast<size_t>(
+        std::find(text.begin() + static_cast<std::ptrdiff_t>(mark) + 1,
+                  text.begin() + static_cast<std::ptrdiff_t>(valueEnd), '=') - text.begin());
+    if (equals != valueEnd && equals != mark + 1) {
+      if (++count > maxPairs)
+        return juce::Result::fail("Too many arguments");
       pairs->setProperty(juce::Identifier(unescape(text, mark + 1, equals)),
                          unescape(text, equals + 1, valueEnd));
     }
     mark = next;
   }
-  return pairs->getProperties().isEmpty() ? juce::var() : arguments;
+  arguments = pairs->getProperties().isEmpty() ? juce::var() : filled;
+  return juce::Result::ok();
 }
 
 }  // namespace brevlan

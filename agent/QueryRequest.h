@@ -10,10 +10,11 @@ namespace brevlan {
 // Not unescaped.
 juce::String queryCommandName(const juce::String& line);
 
-// The pairs after the first "?" as an object of strings in the order of first appearance (a
-// repeated name takes the last value), or a void value when the line holds no pair. A pair needs
-// a non-empty name and a "="; "&" always ends a value. Names and values are unescaped ("+" is a
-// blank, "%" and two hexadecimal digits a byte) and read as UTF-8.
-juce::var queryArguments(const juce::String& line);
+// Sets `arguments` to the pairs after the first "?" as an object of strings in the order of first
+// appearance (a repeated name takes the last value), or to a void value when the line holds no
+// pair. A pair needs a non-empty name and a "="; "&" always ends a value. Names and values are
+// unescaped ("+" is a blank, "%" and two hexadecimal digits a byte) and read as UTF-8. Fails on a
+// line of more than 4096 pairs.
+juce::Result queryArguments(const juce::String& line, juce::var& arguments);
 
 }  // namespace brevlan

@@ -41,8 +41,8 @@ Request parseRequestLine(const juce::String& line)
   Request request;
   if (line.indexOfChar('?') > 0) {
     request.name = queryCommandName(line);
-    request.args = queryArguments(line);
-    return request;
+    const juce::Result parsed = queryArguments(line, request.args);
+    return parsed.wasOk() ? request : failed(parsed.getErrorMessage());
   }
   request.name = line;
   return request;

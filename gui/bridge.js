@@ -33,11 +33,23 @@ var brevlan = (function () {
     return box.value;
   }
 
+  // The hidden text area takes the focus for copy and paste; the element that had it gets it back.
+  function giveFocusBack(previous) {
+    var box = clipboardArea();
+    if (previous && previous !== box && typeof previous.focus === 'function') {
+      previous.focus();
+    } else {
+      box.blur();
+    }
+  }
+
   function run(name, text) {
     return new Promise(function (resolve) {
+      var previous = document.activeElement;
       window.addEventListener('brevlanreturn', function done() {
         window.removeEventListener('brevlanreturn', done);
         var text = readClipboard();
+        giveFocusBack(previous);
         resolve(text === '' ? undefined : JSON.parse(text));
       });
       writeClipboard(text);

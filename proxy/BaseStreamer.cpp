@@ -1,8 +1,7 @@
 #include "BaseStreamer.h"
 
 #include "ConnectionStream.h"
-#include "ErrorEcho.h"
-#include "ErrorNoise.h"
+#include "ErrorLines.h"
 #include "ReplyArguments.h"
 #include "platform/ChildProcess.h"
 #include "platform/PipeSplicer.h"
@@ -11,9 +10,10 @@
 
 #include <cerrno>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -29,24 +29,25 @@ ssize_t readSome(int fd, char* buffer, std::size_t size)
   }
 }
 
-// Fills the block from fd; returns the bytes read, fewer only at the end of the output.
-std::size_t readBlock(int fd, std::vector<char>& block)
+// Fills the block from fd, waiting for more until it is full; fewer bytes only at the end of the
+// output.
+std::size_t readBlock(int fd, char* block, std::size_t blockSize)
 {
   std::size_t filled = 0;
-  while (filled < block.size())
+  while (filled < blockSize)
   {
-    const ssize_t count = readSome(fd, block.data() + filled, block.size() - filled);
+    const ssize_t count = readSome(fd, block + filled, blockSize - filled);
     if (count <= 0) break;
     filled += static_cast<std::size_t>(count);
   }
   return filled;
 }
 
-bool writeBlock(std::ostream& out, const std::vector<char>& block, std::size_t size)
+bool writeBlock(std::ostream& out, const char* block, std::size_t size)
 {
   try
   {
-    out.write(block.data(), static_cast<std::streamsize>(size));
+    out.write(block, static_cast<std::streamsize>(size));
     // A slow child's block goes out now, not when the next one arrives.
     out.flush();
     return out.good();
@@ -58,51 +59,28 @@ bool writeBlock(std::ostream& out, const std::vector<char>& block, std::size_t s
   }
 }
 
+// The child's output goes to the client in whole blocks: a block leaves when it is full or when the
+// output has ended, never in pieces as they arrive.
 void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
 {
-  // Straight to the client's socket, the bytes need not pass through the proxy at all.
+  // Whole blocks waiting in the pipe go straight to the client's socket, without passing through
+  // the proxy at all.
   auto* const connection = dynamic_cast<ConnectionStream*>(&clientOut);
-  if (connection && PipeSplicer::copy(fd, connection->socketHandle(), blockSize) != PipeSplicer::Result::unsupported)
-    return;
-  std::vector<char> block(blockSize);
+  std::optional<PipeSplicer> splicer;
+  if (connection) splicer.emplace(fd, connection->socketHandle(), blockSize);
+  const std::unique_ptr<char[]> block(new char[blockSize]);
   for (;;)
   {
-    const std::size_t size = readBlock(fd, block);
-    if (size > 0 && !writeBlock(clientOut, block, size)) return;
-    if (size < block.size()) return;
+    const PipeSplicer::Result spliced = splicer ? splicer->moveWholeBlocks() : PipeSplicer::Result::unsupported;
+    if (spliced == PipeSplicer::Result::refused) return;
+    if (spliced == PipeSplicer::Result::moved) continue;
+    if (spliced == PipeSplicer::Result::unsupported) splicer.reset();
+    // Less than a block is waiting: gather it here while the child writes the rest.
+    const std::size_t size = readBlock(fd, block.get(), blockSize);
+    if (size > 0 && !writeBlock(clientOut, block.get(), size)) return;
+    if (size < blockSize) return;
   }
 }
-
-// Splits the error output into lines and echoes those worth showing.
-class ErrorLines
-{
-public:
-  void add(const char* data, std::size_t size)
-  {
-    _pending.append(data, size);
-    std::string::size_type start = 0;
-    for (std::string::size_type end; (end = _pending.find('\n', start)) != std::string::npos; start = end + 1)
-    {
-      echo(_pending.substr(start, end - start));
-    }
-    _pending.erase(0, start);
-  }
-
-  void finish()
-  {
-    echo(_pending);
-    _pending.clear();
-  }
-
-private:
-  static void echo(const std::string& line)
-  {
-    if (line.empty() || isErrorNoise(line)) return;
-    ErrorEcho::writeLine(line);
-  }
-
-  std::string _pending;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "ListenSocket.h"
 #include "PortOption.h"
 #include "ProxyRequestHandlerFactory.h"
+#include "ProxyServer.h"
 #include "RegexTest.h"
 #include "TranscoderTest.h"
 #include "UpstreamSessions.h"
@@ -11,11 +12,9 @@
 #include "platform/ServiceOptions.h"
 
 #include <Poco/Environment.h>
-#include <Poco/Net/HTTPServer.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/Net.h>
 #include <Poco/Thread.h>
-#include <Poco/ThreadPool.h>
 #include <Poco/Timespan.h>
 #include <Poco/Timestamp.h>
 #include <Poco/Util/Option.h>
@@ -26,7 +25,6 @@
 namespace {
 
 constexpr int transcoderTestRuns = 2000;
-constexpr int extraPoolThreads = 16;
 constexpr int maxQueuedConnections = 100;
 constexpr int maxConnectionThreads = 16;
 constexpr long connectionTimeoutSeconds = 3600;
@@ -69,7 +67,7 @@ void waitForEndOfInput()
   }
 }
 
-void waitForConnectionsToEnd(const Poco::Net::HTTPServer& server)
+void waitForConnectionsToEnd(const ProxyServer& server)
 {
   const Poco::Timestamp started;
   while (server.currentThreads() > 0 && !started.isElapsed(stopWaitMicroseconds))
@@ -180,7 +178,7 @@ int BrevlanProxy::main(const std::vector<std::string>&)
   }
   if (!bufferSettingInRange(config()))
   {
-    logger().error("IPC buffer size not valid: " + config().getString("buffer"));
+    logger().error("IPC buffer size not valid: " + config().getRawString("buffer"));
     return EXIT_USAGE;
   }
   return serve();
@@ -190,8 +188,6 @@ int BrevlanProxy::serve()
 {
   if (_debug)
     logger().setLevel(Poco::Message::PRIO_DEBUG);
-  Poco::ThreadPool::defaultPool().addCapacity(extraPoolThreads);
-
   Poco::Net::HTTPServerParams::Ptr params = new Poco::Net::HTTPServerParams;
   params->setMaxQueued(maxQueuedConnections);
   params->setMaxThreads(maxConnectionThreads);
@@ -204,7 +200,7 @@ int BrevlanProxy::serve()
     logger().error("Error finding unused HTTP port");
     return EXIT_OSERR;
   }
-  Poco::Net::HTTPServer server(new ProxyRequestHandlerFactory(_localPort), socket, params);
+  ProxyServer server(new ProxyRequestHandlerFactory(_localPort), socket, params);
   server.start();
 
   // The handshake: the parent reads this one line to learn where the proxy listens.

@@ -12,17 +12,30 @@
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/String.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
 
-const std::size_t copyBlockSize = 8192;
+// The block a file is sent in never shows on the wire: the client gets the same bytes, head and
+// length whatever it is. A few large calls let the kernel fill the socket's buffer (grown by its
+// own tuning up to a few MiB on loopback) at each turn instead of waking the proxy every 8 KiB.
+const std::size_t sendChunkSize = 4 << 20;
+
+// The system reads a path only up to a NUL, and a line feed or other control byte would break the
+// log lines that name the path: no file of this system is named so.
+bool holdsControlCharacter(const std::string& path)
+{
+  return std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
 
 std::string filePathArgument(std::istream& replyBody)
 {
   const Json::Value arguments = parseReplyArguments(replyBody);
   if (!arguments.isArray() || arguments.size() != 1) throw Poco::Exception("Send file arguments is not an array[1]");
-  return argumentText(arguments[0]);
+  const std::string path = argumentText(arguments[0]);
+  if (holdsControlCharacter(path)) throw Poco::PathSyntaxException("the file path holds a control character");
+  return path;
 }
 
 void sendNotFound(Poco::Net::HTTPServerResponse& response)
@@ -96,5 +109,5 @@ void serveFile(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerRespo
   const Poco::UInt64 length = prepareHead(response, range, size);
   // The head waits in the body stream's buffer until flushed; the body bypasses that stream.
   response.send().flush();
-  sender.sendTo(socket, range.kind == ByteRange::PARTIAL ? range.first : 0, length, copyBlockSize);
+  sender.sendTo(socket, range.kind == ByteRange::PARTIAL ? range.first : 0, length, sendChunkSize);
 }

@@ -3,8 +3,6 @@
 
 #include <string>
 
-// Parses a decimal port value as the command line writes it: leading white space is skipped, an
-// optional sign, "," separators are skipped, and white space or the letter u or l (either case)
-// ends the number. Returns -1 when the text holds no digit, another character, or a number that
-// does not fit in an int.
+// Parses a port value as parseOptionNumber reads command-line numbers. Returns -1 when the text is
+// not a number or the number does not fit in an int.
 int parsePortOption(const std::string& text);

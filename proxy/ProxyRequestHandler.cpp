@@ -1,13 +1,14 @@
 #include "ProxyRequestHandler.h"
 
 #include "FileReply.h"
+#include "MediaServerSession.h"
+#include "RequestFraming.h"
 #include "StreamReply.h"
 #include "UpstreamSessions.h"
 #include "platform/KeepAwake.h"
 
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
-#include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/HTTPServerRequest.h>
@@ -126,6 +127,14 @@ Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServer
   return marker;
 }
 
+// The media server could read the body one way and the proxy another: nothing is forwarded.
+void sendBadRequest(Poco::Net::HTTPServerResponse& response)
+{
+  response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_BAD_REQUEST);
+  response.setContentLength(0);
+  response.send();
+}
+
 }  // namespace
 
 ProxyRequestHandler::ProxyRequestHandler(int localPort): _localPort(localPort)
@@ -163,6 +172,12 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   if (debug)
     logger.debug(Poco::format(">> [%s] %s %s", clientAddress, request.getMethod(), request.getURI()));
 
+  if (!hasClearBodyFraming(request))
+  {
+    sendBadRequest(response);
+    return;
+  }
+
   Poco::Net::HTTPRequest forwarded(request.getMethod(), request.getURI(), request.getVersion());
   copyRequestHeaders(request, forwarded, texts);
   if (debug)
@@ -171,11 +186,8 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
     logger.debug(texts.traceRule);
   }
 
-  Poco::Net::HTTPClientSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
+  MediaServerSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
-  // A request body goes out in pieces after the head; none of them should wait for an
-  // acknowledgement of the one before.
-  session.socket().setNoDelay(true);
   const UpstreamSessions::Registration registration(session.socket());
   if (declaresBody(request, texts))
     Poco::StreamCopier::copyStream(request.stream(), requestBody, copyBlockSize);

@@ -12,3 +12,9 @@ Poco::Net::HTTPRequestHandler* ProxyRequestHandlerFactory::createRequestHandler(
 {
   return new ProxyRequestHandler(_localPort);
 }
+
+void ProxyRequestHandlerFactory::notifyServerStopped(bool abortCurrent)
+{
+  const bool abort = abortCurrent;
+  serverStopped(this, abort);
+}

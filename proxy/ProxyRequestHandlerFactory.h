@@ -14,6 +14,10 @@ public:
   Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest& request) override;
   /// Returns a new ProxyRequestHandler for every request.
 
+  void notifyServerStopped(bool abortCurrent);
+  /// Tells every connection in progress that the server has stopped; with abortCurrent each one
+  /// shuts down its socket.
+
 private:
   int _localPort;
 };

@@ -1,5 +1,6 @@
 #include "StreamReply.h"
 
+#include "BufferSetting.h"
 #include "ConnectionStream.h"
 #include "DirectStreamer.h"
 #include "ReplyArguments.h"
@@ -8,22 +9,15 @@
 #include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Util/Application.h>
 
-namespace {
-
-const int defaultBlockSize = 4096;
-
-} // namespace
-
 void serveStream(std::istream& replyBody, std::ostream& clientOut)
 {
   const Json::Value arguments = parseReplyArguments(replyBody);
   if (!arguments.isArray()) throw Poco::Exception("Stream arguments is not an array");
 
   DirectStreamer streamer;
-  // Read at every stream start; the options refuse integers outside 1 byte to 64 MiB.
-  const int blockSize = Poco::Util::Application::instance().config().getInt("buffer", defaultBlockSize);
-  if (blockSize < 1) throw Poco::RangeException("buffer", std::to_string(blockSize));
-  streamer.stream(arguments, static_cast<std::size_t>(blockSize), clientOut);
+  // Read at every stream start, as the start-up check read it.
+  const std::size_t blockSize = bufferSize(Poco::Util::Application::instance().config());
+  streamer.stream(arguments, blockSize, clientOut);
 }
 
 void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
@@ -33,6 +27,9 @@ void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServ
     return serveStream(replyBody, clientBody);
   // The head still waits in the body stream's buffer.
   clientBody.flush();
-  ConnectionStream connection(dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket());
+  Poco::Net::StreamSocket& socket = dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket();
+  // A whole block leaves at once, even while the client has yet to acknowledge the one before.
+  socket.setNoDelay(true);
+  ConnectionStream connection(socket);
   serveStream(replyBody, connection);
 }

@@ -9,6 +9,7 @@ struct AppHooks {
   std::function<void()> installGuiLogger;
   std::function<void()> showLogWindow;
   std::function<void()> createTrayIcon;
+  std::function<bool()> trayAvailable;
   std::function<void(int showCommand)> showMainWindow;
   std::function<void()> initUpdater;
   std::function<void()> cleanupUpdater;

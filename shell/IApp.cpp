@@ -32,6 +32,21 @@ bool refuse(StartupRefusalNumber number)
   return false;
 }
 
+// The data folder holds the server's process file and this instance's claim: a folder that cannot
+// be trusted would let another user plant either, so the program does not start.
+bool refuseFolder(const wxString& reason)
+{
+  showMessageBox(wxString::Format(_("The folder %s cannot be used: %s."), dataFolder(), reason),
+                 wxOK | wxICON_ERROR);
+  return false;
+}
+
+// Without a tray the main window is the only way to the program's menu.
+bool startHidden()
+{
+  return getHideOnStart() && appHooks().trayAvailable && appHooks().trayAvailable();
+}
+
 template <typename... Arguments, typename Hook>
 void runHook(const Hook& hook, Arguments... arguments)
 {
@@ -55,14 +70,22 @@ IApp::IApp() : instanceChecker(std::make_unique<wxSingleInstanceChecker>()) {}
 
 IApp::~IApp() = default;
 
-bool IApp::anotherInstanceRuns()
+bool IApp::claimInstance()
 {
-  // The claim lives in the user's private data folder; a checker that cannot be set up counts as
-  // finding no other instance.
-  const wxLogNull quiet;
-  if (!isDataFolderTrusted() || !instanceChecker->Create(GetAppName() + "-" + wxGetUserId(), dataFolder()))
-    return false;
-  return instanceChecker->IsAnotherRunning();
+  // The claim lives in the user's private data folder, which must be trusted first.
+  const wxString problem = dataFolderProblem();
+  if (!problem.empty())
+    return refuseFolder(problem);
+  bool claimed = false;
+  {
+    const wxLogNull quiet;
+    claimed = instanceChecker->Create(GetAppName() + "-" + wxGetUserId(), dataFolder());
+  }
+  if (!claimed)
+    return refuseFolder(_("the single-instance check cannot be made there"));
+  if (instanceChecker->IsAnotherRunning())
+    return refuse(RefusalAlreadyRunning);
+  return true;
 }
 
 bool IApp::OnInit()
@@ -73,11 +96,13 @@ bool IApp::OnInit()
   SetAppDisplayName(_("Brevlan Media Server"));
   SetVendorName(vendorName);
   SetVendorDisplayName(vendorName);
+  // Before anything logs: the default toolkit logger would show records as message boxes.
+  installLogger();
   // Ours before anything asks the toolkit for its default store; making it writes nothing.
   settingsStore();
 
-  if (anotherInstanceRuns())
-    return refuse(RefusalAlreadyRunning);
+  if (!claimInstance())
+    return false;
   const int browserMajor = getIeMajorVersion();
   if (browserMajor <= 7)
     return refuse(RefusalBrowserTooOld);
@@ -92,14 +117,15 @@ bool IApp::OnInit()
 
   SetExitOnFrameDelete(false);
   applyIeFeatureControls(browserMajor);
-  installLogger();
   if (getShowLogOnStart())
     runHook(appHooks().showLogWindow);
   runHook(appHooks().createTrayIcon);
+  // The hidden server window exists from here on, so that a server's ready message always finds it.
+  srv::instance();
   attachServerJournal();
   if (getAutoStartServer())
     srv::start();
-  if (!getHideOnStart())
+  if (!startHidden())
     runHook(appHooks().showMainWindow, 4);
   runHook(appHooks().initUpdater);
   journalLine("started");

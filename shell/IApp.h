@@ -20,7 +20,9 @@ public:
   int OnExit() override;
 
 private:
-  bool anotherInstanceRuns();
+  // Claims this user's one instance in the data folder; false after refusing the start (an
+  // untrusted folder, a check that cannot be made, another instance).
+  bool claimInstance();
 
   // Created unnamed with the object; named by the first check; its end releases this instance's claim.
   std::unique_ptr<wxSingleInstanceChecker> instanceChecker;

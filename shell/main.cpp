@@ -1,6 +1,7 @@
 // Brevlan, the desktop shell.
 
 #include "IApp.h"
+#include "Termination.h"
 
 #include <wx/log.h>
 
@@ -10,6 +11,7 @@ wxIMPLEMENT_APP_NO_MAIN(brevlan::IApp);
 
 int main(int argc, char** argv)
 {
+  installTerminationHandlers();
   // The server's ready message is an X11 client message: the shell always talks to X, also inside
   // a Wayland session.
   gdk_set_allowed_backends("x11");

@@ -15,15 +15,22 @@ juce::Result broadcast(const juce::var& args, juce::var& result)
   if (name.isEmpty())
     return juce::Result::fail("Broadcast message name is empty");
 
-  WindowMessageDisplay display;
-  if (!display.isOpen())
-    return juce::Result::fail("Broadcast display is not available");
+  const std::string bytes = name.toStdString();
+  if (bytes.size() > maxMessageNameBytes)
+    return juce::Result::fail("Broadcast message name is too long");
 
-  // The id is asked for on every request and not kept: the display server forgets its atoms when
-  // its last client leaves, and a kept id would then name another message or none.
-  display.postToTopLevelWindows(display.registerMessage(name.toStdString()));
-  result = true;
-  return juce::Result::ok();
+  switch (broadcastWindowMessage(bytes)) {
+    case BroadcastOutcome::posted:
+      result = true;
+      return juce::Result::ok();
+    case BroadcastOutcome::noDisplay:
+      return juce::Result::fail("Broadcast display is not available");
+    case BroadcastOutcome::nameTooLong:
+      return juce::Result::fail("Broadcast message name is too long");
+    case BroadcastOutcome::noAnswer:
+      break;
+  }
+  return juce::Result::fail("Broadcast display does not answer");
 }
 
 }  // namespace brevlan

@@ -38,7 +38,7 @@ juce::String folderPath(FolderKind kind, bool shared)
   case FolderKind::commonDocuments:
     return textFromSystem(xdgUserFolder("XDG_PUBLICSHARE_DIR", "Public"));
   case FolderKind::temp:
-    return juce::File::getSpecialLocation(juce::File::tempDirectory).getFullPathName();
+    return textFromSystem(tempFolder());
   case FolderKind::globalApplications:
     return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getFullPathName();
   }

@@ -100,4 +100,10 @@ std::string sharedDataFolder()
   return first.empty() ? "/usr/local/share" : withoutTrailingSlash(first);
 }
 
+std::string tempFolder()
+{
+  const std::string configured = absoluteOrEmpty(environmentValue("TMPDIR"));
+  return configured.empty() ? "/tmp" : withoutTrailingSlash(configured);
+}
+
 }  // namespace brevlan

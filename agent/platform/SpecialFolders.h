@@ -19,4 +19,7 @@ std::string userDataFolder();
 // The data folder shared by all users: the first of $XDG_DATA_DIRS, else /usr/local/share.
 std::string sharedDataFolder();
 
+// The folder for temporary files: $TMPDIR when it holds an absolute path, else /tmp.
+std::string tempFolder();
+
 }  // namespace brevlan

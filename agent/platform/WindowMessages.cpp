@@ -1,20 +1,41 @@
 #include "WindowMessages.h"
 
+#include "FileDescriptor.h"
+
 #include <X11/Xlib.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
 #include <memory>
 
 namespace brevlan {
 namespace {
 
-// A window may go away between listing and sending; that is no reason to end the agent, which
-// is what Xlib's default handler would do.
+// How long a display may take over one broadcast before the attempt is given up.
+constexpr auto answerTime = std::chrono::seconds(5);
+
+// A window may go away between listing and sending; that is no reason to fail the broadcast,
+// which is what Xlib's default handler would do.
 int ignoreXError(Display*, XErrorEvent*)
 {
   return 0;
 }
 
-void sendClientMessage(Display* display, Window target, unsigned long message)
+// Xlib ends the process when the connection breaks; the child must end without running the
+// agent's exit handlers, which are the parent's business.
+int endOnBrokenConnection(Display*)
+{
+  ::_exit(static_cast<int>(BroadcastOutcome::noAnswer));
+}
+
+void sendClientMessage(Display* display, Window target, Atom message)
 {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -25,39 +46,96 @@ void sendClientMessage(Display* display, Window target, unsigned long message)
   XSendEvent(display, target, False, NoEventMask, &event);
 }
 
-}  // namespace
-
-WindowMessageDisplay::WindowMessageDisplay() : display_(XOpenDisplay(nullptr))
+void sendToTopLevelWindows(Display* display, Atom message)
 {
-  if (display_ != nullptr)
-    XSetErrorHandler(&ignoreXError);
-}
-
-WindowMessageDisplay::~WindowMessageDisplay()
-{
-  if (display_ != nullptr)
-    XCloseDisplay(display_);
-}
-
-unsigned long WindowMessageDisplay::registerMessage(const std::string& name)
-{
-  return XInternAtom(display_, name.c_str(), False);
-}
-
-void WindowMessageDisplay::postToTopLevelWindows(unsigned long message)
-{
-  for (int screen = 0; screen < ScreenCount(display_); ++screen) {
+  for (int screen = 0; screen < ScreenCount(display); ++screen) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display_, RootWindow(display_, screen), &root, &parent, &children, &count) == 0)
+    if (XQueryTree(display, RootWindow(display, screen), &root, &parent, &children, &count) == 0)
       continue;
     const std::unique_ptr<Window, int (*)(void*)> owner(children, &XFree);
     for (unsigned int i = 0; i < count; ++i)
-      sendClientMessage(display_, children[i], message);
+      sendClientMessage(display, children[i], message);
   }
-  XSync(display_, False);
+}
+
+// The whole exchange with the display, as the child process runs it; the outcome is its exit
+// status. A broken connection ends the child through Xlib's own handler with another status.
+BroadcastOutcome postFromChild(const std::string& name)
+{
+  XSetIOErrorHandler(&endOnBrokenConnection);
+  Display* const display = XOpenDisplay(nullptr);
+  if (display == nullptr)
+    return BroadcastOutcome::noDisplay;
+  XSetErrorHandler(&ignoreXError);
+  // An InternAtom request holds 8 bytes besides the name, padded to 4 bytes; the request size
+  // is counted in 4-byte units.
+  const long requestUnits = (8 + static_cast<long>(name.size()) + 3) / 4;
+  if (requestUnits > XMaxRequestSize(display)) {
+    XCloseDisplay(display);
+    return BroadcastOutcome::nameTooLong;
+  }
+  // The id is asked for on every request and not kept: the display server forgets its atoms when
+  // its last client leaves, and a kept id would then name another message or none.
+  sendToTopLevelWindows(display, XInternAtom(display, name.c_str(), False));
+  XSync(display, False);
+  XCloseDisplay(display);
+  return BroadcastOutcome::posted;
+}
+
+// Waits until the child has closed its end of the pipe (it has ended) or the time is up.
+bool awaitEnd(int readEnd)
+{
+  const auto deadline = std::chrono::steady_clock::now() + answerTime;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      return false;
+    pollfd watched{readEnd, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+    if (ready > 0)
+      return true;
+    if (ready < 0 && errno != EINTR)
+      return false;
+  }
+}
+
+BroadcastOutcome outcomeOf(int status)
+{
+  if (!WIFEXITED(status))
+    return BroadcastOutcome::noAnswer;
+  switch (WEXITSTATUS(status)) {
+    case static_cast<int>(BroadcastOutcome::posted): return BroadcastOutcome::posted;
+    case static_cast<int>(BroadcastOutcome::noDisplay): return BroadcastOutcome::noDisplay;
+    case static_cast<int>(BroadcastOutcome::nameTooLong): return BroadcastOutcome::nameTooLong;
+    default: return BroadcastOutcome::noAnswer;
+  }
+}
+
+}  // namespace
+
+BroadcastOutcome broadcastWindowMessage(const std::string& name)
+{
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    return BroadcastOutcome::noAnswer;
+  FileDescriptor readEnd(ends[0]);
+  FileDescriptor writeEnd(ends[1]);
+  const pid_t child = ::fork();
+  if (child < 0)
+    return BroadcastOutcome::noAnswer;
+  if (child == 0)
+    ::_exit(static_cast<int>(postFromChild(name)));
+  // The child holds the only write end now, so the pipe reports its end.
+  writeEnd.reset();
+  if (!awaitEnd(readEnd.get()))
+    ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return outcomeOf(status);
 }
 
 }  // namespace brevlan

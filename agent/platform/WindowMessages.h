@@ -1,31 +1,27 @@
 #pragma once
 // Registered window messages on X11: a message is the atom of its name, posted as a ClientMessage.
 
+#include <cstddef>
 #include <string>
-
-typedef struct _XDisplay Display;
 
 namespace brevlan {
 
-class WindowMessageDisplay {
-public:
-  // Opens the display that $DISPLAY names.
-  WindowMessageDisplay();
-  ~WindowMessageDisplay();
-  WindowMessageDisplay(const WindowMessageDisplay&) = delete;
-  WindowMessageDisplay& operator=(const WindowMessageDisplay&) = delete;
+// The longest name an X server takes for an atom: the protocol carries its length in 16 bits, and
+// a longer one would be cut to another name.
+constexpr std::size_t maxMessageNameBytes = 65535;
 
-  bool isOpen() const { return display_ != nullptr; }
-
-  // The message id of a name: the display's atom of that name, made when it does not exist yet.
-  unsigned long registerMessage(const std::string& name);
-
-  // Sends the message (format 32, all data words 0) to every top-level window: each child of
-  // every screen's root window, mapped or not.
-  void postToTopLevelWindows(unsigned long message);
-
-private:
-  Display* display_;
+// What became of one broadcast.
+enum class BroadcastOutcome {
+  posted,       // every top-level window was sent the message
+  noDisplay,    // $DISPLAY names no display that could be opened
+  nameTooLong,  // the display takes shorter atom names than this one
+  noAnswer,     // the display did not serve the requests in time, or the connection broke
 };
+
+// Sends the message of that name (format 32, all data words 0) to every top-level window of the
+// display $DISPLAY names: each child of every screen's root window, mapped or not. The X work runs
+// in a child process that is ended after a few seconds, so a display that stalls, breaks the
+// connection or stops reading can never hold the agent.
+BroadcastOutcome broadcastWindowMessage(const std::string& name);
 
 }  // namespace brevlan

@@ -8,13 +8,30 @@ namespace {
 
 const auto replyTimeout = std::chrono::seconds(30);
 
+void awaitReady(testsupport::ProcessDriver& agent)
+{
+  if (agent.readLine(testsupport::deadlineIn(replyTimeout)) != std::optional<std::string>("ready"))
+    throw std::runtime_error("the agent did not say ready");
+}
+
+std::vector<std::string> withAgent(std::vector<std::string> settings)
+{
+  settings.push_back(BREVLAN_AGENT_EXE);
+  return settings;
+}
+
 }  // namespace
 
 AgentSession::AgentSession(const testsupport::ProcessDriver::Environment& environment)
     : agent_(BREVLAN_AGENT_EXE, {}, environment)
 {
-  if (agent_.readLine(testsupport::deadlineIn(replyTimeout)) != std::optional<std::string>("ready"))
-    throw std::runtime_error("the agent did not say ready");
+  awaitReady(agent_);
+}
+
+AgentSession::AgentSession(const std::vector<std::string>& settings, ThroughEnv)
+    : agent_("/usr/bin/env", withAgent(settings))
+{
+  awaitReady(agent_);
 }
 
 Reply AgentSession::request(const std::string& line)

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <vector>
 
 namespace systest {
 
@@ -21,6 +22,13 @@ class AgentSession {
 public:
   // Starts the agent with the test's environment changed by `environment` and waits for "ready".
   explicit AgentSession(const testsupport::ProcessDriver::Environment& environment = {});
+
+  // Chooses the start through /usr/bin/env.
+  struct ThroughEnv {};
+
+  // Starts the agent through /usr/bin/env with these NAME=VALUE settings, which unlike
+  // `environment` may set a variable to the empty text.
+  AgentSession(const std::vector<std::string>& settings, ThroughEnv);
 
   // Sends one request line as it stands and reads the reply.
   Reply request(const std::string& line);

@@ -103,6 +103,59 @@ INSTANTIATE_TEST_SUITE_P(
                                  "{\"err\":\"Empty command line\"}\n" + emptyName + helpReply}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.label); });
 
+std::string repeated(const std::string& part, int times)
+{
+  std::string text;
+  for (int i = 0; i < times; ++i)
+    text += part;
+  return text;
+}
+
+// `count` members with names of their own, in descending order (the costliest for a sorted pool).
+std::string members(int count, const std::string& separator, const std::string& equals)
+{
+  std::string text;
+  for (int i = count; i > 0; --i)
+    text += (i == count ? "" : separator) + "k" + std::to_string(i) + equals + "1";
+  return text;
+}
+
+const std::string tooDeep = "{\"err\":\"Values are nested too deeply\"}\n";
+const std::string tooManyMembers = "{\"err\":\"Too many object members\"}\n";
+const std::string tooManyPairs = "{\"err\":\"Too many arguments\"}\n";
+const std::string helpArgs = "{\"name\":\"help\",\"args\":";
+
+// Lines built to exhaust the stack, the time or the memory of the reader: each gets one reply and
+// the agent answers the next line.
+INSTANTIATE_TEST_SUITE_P(
+    HostileLines, Protocol,
+    testing::Values(ProtocolCase{"arraysNested30000Deep", helpArgs + repeated("[", 30000) + "\nhelp\n",
+                                 tooDeep + helpReply},
+                    ProtocolCase{"objectsNested30000Deep",
+                                 helpArgs + repeated("{\"a\":", 30000) + "\nhelp\n", tooDeep + helpReply},
+                    ProtocolCase{"mixedNesting30000Deep",
+                                 helpArgs + repeated("[{\"a\":", 15000) + "\nhelp\n", tooDeep + helpReply},
+                    ProtocolCase{"arraysNestedToTheLimit",
+                                 helpArgs + repeated("[", 511) + repeated("]", 511) + "}\n", helpReply},
+                    ProtocolCase{"arraysNestedPastTheLimit",
+                                 helpArgs + repeated("[", 512) + repeated("]", 512) + "}\nhelp\n",
+                                 tooDeep + helpReply},
+                    ProtocolCase{"members300000", helpArgs + "{\"" + members(300000, ",\"", "\":") + "}}\nhelp\n",
+                                 tooManyMembers + helpReply},
+                    ProtocolCase{"sameMember300000Times",
+                                 helpArgs + "{\"a\":1" + repeated(",\"a\":1", 299999) + "}}\nhelp\n",
+                                 tooManyMembers + helpReply},
+                    ProtocolCase{"membersToTheLimit", helpArgs + "{\"" + members(4094, ",\"", "\":") + "}}\n",
+                                 helpReply},
+                    ProtocolCase{"queryPairs300000", "help?" + members(300000, "&", "=") + "\nhelp\n",
+                                 tooManyPairs + helpReply},
+                    ProtocolCase{"queryOfThreeMillionSeparators", "help?" + repeated("&", 3000000) + "\n",
+                                 helpReply},
+                    ProtocolCase{"queryOfThreeMillionNamesWithoutValues",
+                                 "help?" + repeated("a&", 1500000) + "\n", helpReply},
+                    ProtocolCase{"queryPairsToTheLimit", "help?" + members(4096, "&", "=") + "\n", helpReply}),
+    [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.label); });
+
 TEST(ProtocolStart, ReadyComesBeforeAnyRequestIsRead)
 {
   ProcessDriver agent(BREVLAN_AGENT_EXE, {});

@@ -34,7 +34,9 @@ TEST_P(QuerySplitting, GivesTheNameAndThePairs)
 {
   const juce::String line = juce::String::fromUTF8(GetParam().line);
   EXPECT_EQ(brevlan::queryCommandName(line).toStdString(), GetParam().name);
-  EXPECT_EQ(compact(brevlan::queryArguments(line)), GetParam().arguments);
+  juce::var arguments;
+  ASSERT_TRUE(brevlan::queryArguments(line, arguments).wasOk());
+  EXPECT_EQ(compact(arguments), GetParam().arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(

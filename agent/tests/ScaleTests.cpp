@@ -4,6 +4,7 @@
 #include "CaseName.h"
 #include "AgentCall.h"
 #include "MediaFixtures.h"
+#include "ScaleArgs.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,38 +17,6 @@
 using namespace mediatest;
 
 namespace {
-
-struct ScaleArgs {
-  juce::String spath;
-  juce::String tpath;
-  int index = 0;
-  int width = 64;
-  int height = 64;
-  int bcolor = -1;
-  int orn = 0;
-  int mtype = 1;
-  int ftype = 1;
-
-  juce::var toVar() const
-  {
-    juce::DynamicObject::Ptr args = new juce::DynamicObject();
-    args->setProperty("spath", spath);
-    args->setProperty("tpath", tpath);
-    args->setProperty("index", index);
-    args->setProperty("width", width);
-    args->setProperty("height", height);
-    args->setProperty("bcolor", bcolor);
-    args->setProperty("orn", orn);
-    args->setProperty("mtype", mtype);
-    args->setProperty("ftype", ftype);
-    return juce::var(args.get());
-  }
-};
-
-Reply scale(const ScaleArgs& args)
-{
-  return callCommand("scale", args.toVar());
-}
 
 // Checks what every successful request promises: the reply is the size of the file written, and
 // the file is a 24-bit baseline JPEG. Gives the file's width and height.

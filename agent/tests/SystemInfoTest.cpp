@@ -175,6 +175,16 @@ TEST_F(FoldersTest, DefaultsUnderTheHomeFolder)
   EXPECT_EQ(json(expected), json(foldersOf()));
 }
 
+TEST(TempFolder, EmptyOrRelativeSettingGivesTheSystemFolder)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"TMPDIR=", "/tmp"}, {"TMPDIR=relative/folder", "/tmp"}, {"TMPDIR=/var/tmp//", "/var/tmp"}};
+  for (const auto& [setting, expected] : cases) {
+    AgentSession agent({setting}, AgentSession::ThroughEnv());
+    EXPECT_EQ(agent.request("fs_folders").result["temp"].toString().toStdString(), expected) << setting;
+  }
+}
+
 TEST_F(FoldersTest, UserDirectoriesAndBaseDirectoriesAsConfigured)
 {
   const std::string music = folder / "Music Library";

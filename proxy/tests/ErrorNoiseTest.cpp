@@ -2,11 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
+
+// The noise texts as the transcoders write them, in the order they are tested.
+const char* const expectedNoiseTexts[] = {
+  "AVFrame.format is not set",
+  "AVFrame.width or height is not set",
+  "MEncoder SVN",
+  "Channel layout not specified",
+  "No channel layout specified",
+  "buffer underflow",
+  "packet too large",
+  "Last message repeated",
+  "max bitrate possibly too small",
+  "Broken pipe",
+  "av_interleaved_write_frame",
+  "Could not find ref with POC",
+  "mux_ps mux: Open",
+  "stream_out_transcode stream out",
+};
+
+TEST(ErrorNoise, TheListIsExactlyTheKnownTexts)
+{
+  ASSERT_EQ(std::size(errorNoiseTexts), std::size(expectedNoiseTexts));
+  for (std::size_t i = 0; i < std::size(expectedNoiseTexts); ++i)
+    EXPECT_STREQ(errorNoiseTexts[i], expectedNoiseTexts[i]) << i;
+}
 
 TEST(ErrorNoise, EveryTextMarksALineAsNoise)
 {
-  for (const char* text : errorNoiseTexts)
+  for (const char* text : expectedNoiseTexts)
   {
     EXPECT_TRUE(isErrorNoise(std::string("[mpegts @ 0x1] ") + text + " (x)")) << text;
   }

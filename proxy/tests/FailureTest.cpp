@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Poco/File.h>
 #include <Poco/Net/ServerSocket.h>
+#include <Poco/TemporaryFile.h>
+
+#include <fstream>
 
 namespace {
 
@@ -98,6 +102,54 @@ TEST(MarkerReplies, FileReplyFailureBeforeTheHeadGives500)
   EXPECT_EQ(errors[0].rfind("Except: ", 0), 0u);
   EXPECT_NE(errors[0].find(" [/file]"), std::string::npos);
 }
+
+struct ControlCharacterCase
+{
+  const char* name;
+  char character;
+};
+
+void PrintTo(const ControlCharacterCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class FilePathWithAControlCharacter: public testing::TestWithParam<ControlCharacterCase>
+{
+};
+
+// The text before the character names a file that exists: a path read only up to a NUL would serve it.
+TEST_P(FilePathWithAControlCharacter, IsRefusedWith500AndOneExceptLine)
+{
+  const std::string folder = Poco::TemporaryFile::tempName();
+  Poco::File(folder).createDirectories();
+  const std::string real = folder + "/movie.mp4";
+  std::ofstream(real) << "the movie";
+  testsupport::FakeMediaServer media;
+  media.setReply("/file", ScriptedReply::fileMarker(real + GetParam().character + ".txt"));
+  const auto proxy = proxytest::startProxy(media.port());
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+
+  const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->startLine, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(answer->body, "");
+  EXPECT_EQ(proxy->stop(), 0);
+  const auto errors = proxy->errorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Except: Bad path syntax: the file path holds a control character [/file]");
+  Poco::File(folder).remove(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, FilePathWithAControlCharacter, testing::Values(
+  ControlCharacterCase{"Nul", '\0'},
+  ControlCharacterCase{"LineFeed", '\n'},
+  ControlCharacterCase{"CarriageReturn", '\r'},
+  ControlCharacterCase{"Tab", '\t'},
+  ControlCharacterCase{"Escape", '\x1b'},
+  ControlCharacterCase{"Delete", '\x7f'}),
+  [](const testing::TestParamInfo<ControlCharacterCase>& info) { return std::string(info.param.name); });
 
 TEST(DebugTrace, EveryRequestIsTracedOnlyWithTheDebugOption)
 {

@@ -2,6 +2,7 @@
 #include "FileReply.h"
 
 #include "FakeTranscoder.h"
+#include "RawHttpClient.h"
 
 #include <Poco/File.h>
 #include <Poco/Net/HTTPClientSession.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +127,14 @@ protected:
     return answer;
   }
 
+  // The answer exactly as it came until the server closed the connection, body bytes included.
+  std::optional<testsupport::HttpMessage> getOnTheWire(const std::string& range)
+  {
+    const std::string rangeLine = range.empty() ? "" : "Range: " + range + "\r\n";
+    return testsupport::rawHttpRequest(_port, "GET /media HTTP/1.1\r\nConnection: close\r\n" + rangeLine + "\r\n",
+                                       testsupport::deadlineIn(std::chrono::seconds(60)));
+  }
+
   std::string path(const std::string& name) const { return _folder + "/" + name; }
 
   MarkerReply reply;
@@ -203,6 +213,31 @@ TEST_F(FileReplyTest, AnyRangeOfAnEmptyFileIsUnsatisfiable)
   const Answer whole = get();
   EXPECT_EQ(whole.status, 200);
   EXPECT_EQ(whole.head.get("Content-Length", ""), "0");
+}
+
+// A file far larger than one send of the kernel's: every range still gets exactly its bytes,
+// from the right place, and nothing past its end.
+TEST_F(FileReplyTest, LargeFileRangesAreExactAcrossManySends)
+{
+  const std::size_t size = 10 * 1024 * 1024 + 123;
+  content = testsupport::fakeTranscoderPattern(size, 3);
+  std::ofstream(filePath, std::ios::binary | std::ios::trunc) << content;
+  struct Slice
+  {
+    std::string range;
+    std::size_t first;
+    std::size_t length;
+  };
+  for (const Slice& slice : {Slice{"", 0, size}, Slice{"bytes=4194303-8388609", 4194303, 4194307},
+                             Slice{"bytes=5000001-", 5000001, size - 5000001}, Slice{"bytes=9-9", 9, 1}})
+  {
+    SCOPED_TRACE(slice.range);
+    const auto answer = getOnTheWire(slice.range);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->header("Content-Length"), std::to_string(slice.length));
+    ASSERT_EQ(answer->body.size(), slice.length);
+    EXPECT_TRUE(answer->body == content.substr(slice.first, slice.length));
+  }
 }
 
 TEST_F(FileReplyTest, KeepsTheServersContentTypeAndReplacesItsLength)

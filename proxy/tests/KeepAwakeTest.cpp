@@ -1,15 +1,20 @@
 // The keep-awake guard against a mock logind on a private bus, in process and through the proxy.
 
 #include "FakeMediaServer.h"
+#include "FakeTranscoder.h"
 #include "LogindMock.h"
 #include "ProxyProcess.h"
-#include "WaitUntil.h"
 #include "RawHttpClient.h"
+#include "TempFolder.h"
+#include "TestPaths.h"
+#include "WaitUntil.h"
 #include "platform/KeepAwake.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -69,6 +74,38 @@ TEST(KeepAwake, FileRepliesKeepTheMachineAwakeButHeadRequestsDoNot)
   testsupport::rawExchange(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
   EXPECT_EQ(logind.inhibitCalls(), 1);
   EXPECT_TRUE(waitForLiveInhibitors(logind, 0));
+  EXPECT_EQ(proxy->stop(), 0);
+}
+
+TEST(KeepAwake, StreamRepliesKeepTheMachineAwakeWhileTheChildRuns)
+{
+  const testsupport::LogindMock logind;
+  const testsupport::TempFolder folder;
+  testsupport::makeReleaseFifo(folder / "end");
+  testsupport::FakeMediaServer media;
+  media.setReply("/live", testsupport::ScriptedReply::streamMarker(
+    {testsupport::programPath("fake_transcoder"), "out=5", "report=" + (folder / "running"), "wait=" + (folder / "end")}));
+  const auto proxy = proxytest::startProxy(media.port(), {"--buffer=5"}, logind.systemBusEnvironment());
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+
+  testsupport::rawExchange(*port, "HEAD /live HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  EXPECT_EQ(logind.inhibitCalls(), 0);
+
+  auto answer = std::async(std::launch::async, [&] {
+    return testsupport::rawHttpRequest(*port, "GET /live HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  });
+  testsupport::FakeTranscoderReport running;
+  ASSERT_TRUE(testsupport::waitForFakeTranscoderReport(folder / "running", running, 20000));
+  EXPECT_EQ(logind.inhibitCalls(), 1);
+  EXPECT_EQ(logind.liveInhibitors(), 1);
+
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(folder / "end", 20000));
+  const auto streamed = answer.get();
+  ASSERT_TRUE(streamed);
+  EXPECT_EQ(streamed->body, testsupport::fakeTranscoderPattern(5));
+  EXPECT_TRUE(waitForLiveInhibitors(logind, 0));
+  EXPECT_EQ(logind.inhibitCalls(), 1);
   EXPECT_EQ(proxy->stop(), 0);
 }
 

@@ -1,6 +1,5 @@
 // File and stream replies through the real proxy program, in front of a scripted media server.
 
-#include "CaseName.h"
 #include "ProxyProcess.h"
 
 #include "FakeMediaServer.h"
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -255,6 +255,31 @@ TEST_F(MarkerReplyTest, ChildThatClosesItsOutputButRunsIsEnded)
   EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
 }
 
+TEST_F(MarkerReplyTest, TheEndOfAStreamKillsTheProgramsGroupButNotWhatLeftIt)
+{
+  streamReply("/live", {fake(), "report=" + path("r"), "helper=" + path("in-group"), "errholder=" + path("left-group"),
+                        "out=100", "closeout", "hang"});
+  startProxy();
+
+  StreamClient client(proxyPort, "/live");
+  EXPECT_TRUE(client.readToEnd(soon()));
+  EXPECT_TRUE(isPattern(client.body(), 100));
+  const auto processIn = [this](const std::string& name) {
+    pid_t pid = 0;
+    std::ifstream(path(name)) >> pid;
+    return pid;
+  };
+  EXPECT_TRUE(testsupport::waitForProcessGone(waitForReport("r").pid, 10000));
+  const pid_t inGroup = processIn("in-group");
+  const pid_t leftGroup = processIn("left-group");
+  ASSERT_GT(inGroup, 0);
+  ASSERT_GT(leftGroup, 0);
+  // The helper is not the proxy's child: once killed it is reaped by whoever adopted it.
+  EXPECT_TRUE(testsupport::waitForProcessGone(inGroup, 10000));
+  EXPECT_TRUE(testsupport::processExists(leftGroup));
+  ::kill(leftGroup, SIGKILL);
+}
+
 TEST_F(MarkerReplyTest, SixteenStreamsAreServedWhileASeventeenthWaits)
 {
   for (int i = 0; i < 17; ++i)
@@ -284,6 +309,47 @@ TEST_F(MarkerReplyTest, SixteenStreamsAreServedWhileASeventeenthWaits)
     children.push_back(waitForReport("r" + std::to_string(i)).pid);
   clients.clear();
   waiting.close();
+  for (const pid_t child : children)
+    EXPECT_TRUE(testsupport::waitForProcessGone(child, 10000)) << child;
+}
+
+TEST_F(MarkerReplyTest, AHundredConnectionsWaitInOrderWhileSixteenAreServedAndMoreAreRefused)
+{
+  for (int i = 0; i < 16; ++i)
+    streamReply("/live" + std::to_string(i), {fake(), "report=" + path("r" + std::to_string(i)), "flood"});
+  startProxy();
+  std::vector<std::unique_ptr<StreamClient>> streams;
+  for (int i = 0; i < 16; ++i)
+  {
+    streams.push_back(std::make_unique<StreamClient>(proxyPort, "/live" + std::to_string(i)));
+    ASSERT_TRUE(streams.back()->readBody(4096, soon())) << i;
+  }
+
+  std::vector<std::unique_ptr<StreamClient>> waiting;
+  for (int i = 0; i < 100; ++i)
+    waiting.push_back(std::make_unique<StreamClient>(proxyPort, "/waiting" + std::to_string(i)));
+  StreamClient refused(proxyPort, "/refused");
+  EXPECT_TRUE(refused.readToEnd(soon()));
+  EXPECT_EQ(refused.head(), "");
+
+  // One place frees up: the waiting connections are served by it, first come first served.
+  const pid_t first = waitForReport("r0").pid;
+  streams.front()->close();
+  EXPECT_TRUE(testsupport::waitForProcessGone(first, 10000));
+  for (int i = 0; i < 100; ++i)
+  {
+    ASSERT_TRUE(waiting[i]->readToEnd(soon())) << i;
+    EXPECT_EQ(waiting[i]->head().rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << i;
+  }
+  const auto requests = media.requests();
+  ASSERT_EQ(requests.size(), 116u);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(requests[16 + i].startLine, "GET /waiting" + std::to_string(i) + " HTTP/1.1");
+
+  std::vector<pid_t> children;
+  for (int i = 1; i < 16; ++i)
+    children.push_back(waitForReport("r" + std::to_string(i)).pid);
+  streams.clear();
   for (const pid_t child : children)
     EXPECT_TRUE(testsupport::waitForProcessGone(child, 10000)) << child;
 }
@@ -320,6 +386,7 @@ TEST_F(MarkerReplyTest, MissingProgramIsReportedAfterTheHead)
 
 struct BufferCase
 {
+  const char* name;
   const char* value;
   int exitCode;
 };
@@ -343,19 +410,73 @@ TEST_P(BufferOption, OutOfRangeIsRefusedAtStart)
   EXPECT_EQ(lines[0], std::string("IPC buffer size not valid: ") + GetParam().value);
 }
 
+// Start-up reads the value as every stream start would: "," separators are skipped in both.
 INSTANTIATE_TEST_SUITE_P(Cases, BufferOption, testing::Values(
-  BufferCase{"0", 64}, BufferCase{"-5", 64}, BufferCase{"67108865", 64}, BufferCase{"99999999999999999999", 64}), testsupport::CaseName());
+  BufferCase{"Zero", "0", 64}, BufferCase{"Negative", "-5", 64}, BufferCase{"OneOver64MiB", "67108865", 64},
+  BufferCase{"OneOver64MiBWithSeparators", "67,108,865", 64},
+  BufferCase{"TooLargeFor64Bits", "99999999999999999999", 64},
+  BufferCase{"TooLargeFor64BitsWithSeparators", "99,999,999,999,999,999,999", 64},
+  BufferCase{"TooSmallFor64BitsWithSeparators", "-99,999,999,999,999,999,999", 64}),
+  [](const testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MarkerReplyTest, BufferThatIsNotAnIntegerFailsTheStreamAfterTheHead)
+struct NamedValue
+{
+  const char* name;
+  const char* value;
+};
+
+void PrintTo(const NamedValue& c, std::ostream* out)
+{
+  *out << c.value;
+}
+
+class BufferNotAnInteger: public MarkerReplyTest, public testing::WithParamInterface<NamedValue>
+{
+};
+
+// The value is taken literally: a property reference is not expanded and no hex prefix is read.
+TEST_P(BufferNotAnInteger, StartsButFailsEveryStreamAfterTheHead)
 {
   streamReply("/live", {fake(), "report=" + path("r"), "out=5"});
-  startProxy({"--buffer=lots"});
+  startProxy({std::string("--buffer=") + GetParam().value});
 
-  const testsupport::HttpMessage answer = get("/live");
-  EXPECT_EQ(answer.startLine, "HTTP/1.1 200 OK");
-  EXPECT_EQ(answer.body, "");
-  errorLinesUntil("Except: Syntax error: Not a valid integer: lots [/live]");
+  for (int stream = 0; stream < 2; ++stream)
+  {
+    const testsupport::HttpMessage answer = get("/live");
+    EXPECT_EQ(answer.startLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.body, "");
+    errorLinesUntil(std::string("Except: Syntax error: Not a valid integer: ") + GetParam().value + " [/live]");
+  }
   EXPECT_FALSE(Poco::File(path("r")).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BufferNotAnInteger, testing::Values(
+  NamedValue{"Word", "lots"}, NamedValue{"PropertyReference", "${buffer}"}, NamedValue{"Suffix", "12k"},
+  NamedValue{"Hex", "0x1000"}, NamedValue{"DecimalPoint", "8.192"}),
+  [](const testing::TestParamInfo<NamedValue>& info) { return std::string(info.param.name); });
+
+TEST_F(MarkerReplyTest, ASlowChildsOutputLeavesInWholeBlocksOfTheBufferSetting)
+{
+  // 10 bytes, then 1000 more, then the end: one whole block of 1000, then the 10 left over.
+  for (const char* gate : {"more", "end"})
+    testsupport::makeReleaseFifo(path(gate));
+  streamReply("/live", {fake(), "out=10", "report=" + path("ten"), "wait=" + path("more"), "out=1000",
+                        "report=" + path("more-written"), "wait=" + path("end")});
+  startProxy({"--buffer=1,000"});
+  StreamClient client(proxyPort, "/live");
+
+  // What a client has not received when the proxy holds it can only be seen by waiting a while.
+  const auto heldFor = std::chrono::milliseconds(500);
+  waitForReport("ten");
+  EXPECT_FALSE(client.readBody(1, testsupport::deadlineIn(heldFor)));
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(path("more"), 20000));
+  waitForReport("more-written");
+  ASSERT_TRUE(client.readBody(1000, soon()));
+  EXPECT_FALSE(client.readBody(1001, testsupport::deadlineIn(heldFor)));
+  EXPECT_TRUE(isPattern(client.body(), 1000));
+  ASSERT_TRUE(testsupport::releaseFakeTranscoder(path("end"), 20000));
+  EXPECT_TRUE(client.readToEnd(soon()));
+  EXPECT_TRUE(isPattern(client.body(), 1010));
 }
 
 TEST_F(MarkerReplyTest, BlockSizeComesFromTheBufferOption)

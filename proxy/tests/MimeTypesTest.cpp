@@ -1,44 +1,54 @@
 #include "CaseName.h"
 #include "MimeTypes.h"
 
+#include "ContentTypeRows.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::string rowsFile()
+// The extensions of a row: a comma-separated list.
+std::vector<std::string> extensionsOf(const std::string& list)
 {
-  const std::string source = __FILE__;
-  return source.substr(0, source.rfind("/tests/")) + "/tools/mime-rows.in";
+  std::vector<std::string> extensions;
+  std::istringstream items(list);
+  for (std::string item; std::getline(items, item, ',');)
+    extensions.push_back(item.substr(item.find_first_not_of(' ')));
+  return extensions;
 }
 
 TEST(MimeTypes, HoldsEveryListedExtensionWithItsFixedType)
 {
-  std::ifstream rows(rowsFile());
-  ASSERT_TRUE(rows) << rowsFile();
-  std::size_t listed = 0;
-  std::size_t fixed = 0;
-  for (std::string line; std::getline(rows, line);)
+  std::map<std::string, std::string> fixed;
+  for (const auto& row : proxytest::fixedContentTypes)
   {
-    if (line.empty() || line[0] == '#') continue;
-    ++listed;
-    const std::string::size_type tab = line.find('\t');
-    const std::string extension = line.substr(0, tab);
+    for (const std::string& extension : extensionsOf(row.second))
+      fixed[extension] = row.first;
+  }
+  EXPECT_EQ(fixed.size(), 342u);
+
+  std::set<std::string> listed;
+  for (const char* extension : proxytest::tableExtensions)
+  {
+    listed.insert(extension);
     const auto found = mimeTypes.find(extension);
     ASSERT_NE(found, mimeTypes.end()) << extension;
-    if (tab == std::string::npos)
-    {
+    const auto fixedRow = fixed.find(extension);
+    if (fixedRow != fixed.end())
+      EXPECT_EQ(found->second, fixedRow->second) << extension;
+    else
       EXPECT_EQ(found->second.compare(0, 12, "application/"), 0) << extension << " " << found->second;
-      continue;
-    }
-    ++fixed;
-    EXPECT_EQ(found->second, line.substr(tab + 1)) << extension;
   }
-  EXPECT_EQ(listed, 981u);
-  EXPECT_EQ(fixed, 342u);
+  EXPECT_EQ(listed.size(), 981u);
   EXPECT_EQ(mimeTypes.size(), 981u);
+  for (const auto& row : fixed)
+    EXPECT_EQ(listed.count(row.first), 1u) << row.first;
 }
 
 TEST(MimeTypes, KeysAreShortLowerCaseWords)

@@ -2,9 +2,8 @@
 // default browser. Neither tells the page whether that worked.
 #include "cmd/GuiCommands.h"
 
+#include "windows/DefaultBrowser.h"
 #include "platform/RevealInExplorer.h"
-
-#include <wx/utils.h>
 
 namespace brevlan {
 
@@ -16,7 +15,7 @@ wxString gxRevealFile(wxWindow*, wxJSONValue& args, wxJSONValue&) {
 
 wxString gxOpenURL(wxWindow*, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 1) return "Missing URL argument";
-  wxLaunchDefaultBrowser(args.ItemAt(0).AsString(), 0);
+  openInDefaultBrowser(args.ItemAt(0).AsString());
   return wxString();
 }
 

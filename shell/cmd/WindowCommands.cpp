@@ -4,6 +4,7 @@
 
 #include "windows/WebFrame.h"
 #include "windows/WebWindows.h"
+#include "windows/WindowGeometry.h"
 
 #include <wx/toplevel.h>
 
@@ -28,14 +29,15 @@ wxString gxCloseWin(wxWindow* caller, wxJSONValue&, wxJSONValue&) {
   return wxString();
 }
 
-// The outer size changes; the top-left corner stays.
+// The outer size changes, at most to the work area's; the top-left corner stays.
 wxString gxResizeTo(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 2) return "Invalid number of arguments";
   if (!args.ItemAt(0).IsInt() || !args.ItemAt(1).IsInt()) {
     return "Integers expected for width and height";
   }
   if (caller != nullptr) {
-    caller->SetSize(-1, -1, args.ItemAt(0).AsInt(), args.ItemAt(1).AsInt(), wxSIZE_USE_EXISTING);
+    const wxSize size = fitToWorkArea(caller, wxSize(args.ItemAt(0).AsInt(), args.ItemAt(1).AsInt()));
+    caller->SetSize(-1, -1, size.GetWidth(), size.GetHeight(), wxSIZE_USE_EXISTING);
   }
   return wxString();
 }

@@ -1,7 +1,8 @@
 #include "json/NumberText.h"
 
 #include <charconv>
-#include <limits>
+#include <cstdlib>
+#include <locale.h>
 
 std::string formatNumber(double number) {
   char buffer[64];
@@ -10,18 +11,9 @@ std::string formatNumber(double number) {
   return std::string(buffer, end.ptr);
 }
 
+// strtod in the C locale: an out-of-range value becomes what the direction of the overflow gives,
+// an infinity or zero with the number's sign, whatever its exponent says.
 double parseNumberText(const std::string& text) {
-  double number = 0.0;
-  const std::from_chars_result parsed = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (parsed.ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone then: a negative exponent made it too small to hold,
-    // anything else too large
-    const bool negative = !text.empty() && text[0] == '-';
-    const size_t exponent = text.find_first_of("eE");
-    const bool tiny = exponent != std::string::npos && exponent + 1 < text.size() &&
-                      text[exponent + 1] == '-';
-    if (tiny) return negative ? -0.0 : 0.0;
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  }
-  return number;
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return strtod_l(text.c_str(), nullptr, cLocale);
 }

@@ -49,6 +49,36 @@ void removeStatusBar(wxFrame& frame)
   bar->Destroy();
 }
 
+size_t positionIn(wxMenu& menu, const wxMenuItem& item)
+{
+  size_t position = 0;
+  for (const wxMenuItem* const candidate : menu.GetMenuItems()) {
+    if (candidate == &item)
+      break;
+    ++position;
+  }
+  return position;
+}
+
+// GTK shows a stock item's own key beside its label (Save: Ctrl+S), but here Ctrl+S toggles the
+// server. The toolkit's save item gives way to one without a stock id that asks for the same save.
+void replaceSaveItem(wxFrame& frame)
+{
+  wxMenu* menu = nullptr;
+  wxMenuItem* const stock = frame.GetMenuBar()->FindItem(wxID_SAVE, &menu);
+  if (stock == nullptr)
+    return;
+  const size_t position = positionIn(*menu, *stock);
+  const wxString label = stock->GetItemLabel();
+  const wxString help = stock->GetHelp();
+  menu->Destroy(stock);
+  menu->Insert(position, IdSaveLog, label, help);
+  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    frame.ProcessWindowEvent(save);
+  }, IdSaveLog);
+}
+
 }  // namespace
 
 namespace log {
@@ -60,6 +90,7 @@ LogWindow::LogWindow() : wxLogWindow(nullptr, wxGetTranslation("Brevlan Log"), f
   frame->SetIcons(windowIcons());
   frame->SetName("LogWindow");
   removeStatusBar(*frame);
+  replaceSaveItem(*frame);
   bindAppMenuHandlers(frame);
   setServerAccelerator(frame);
   wxPersistenceManager::Get().RegisterAndRestore(frame);

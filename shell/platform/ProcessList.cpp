@@ -46,7 +46,11 @@ std::string executableName(long pid)
   const ssize_t length = ::readlink(procPath(pid, "exe").c_str(), target, sizeof target - 1);
   if (length <= 0)
     return std::string();
-  const std::string path(target, static_cast<std::string::size_type>(length));
+  std::string path(target, static_cast<std::string::size_type>(length));
+  // An executable replaced on disk while it runs (an upgrade) is shown with this suffix.
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
   return path.substr(path.find_last_of('/') + 1);
 }
 

@@ -23,15 +23,16 @@ wxString dataFolderFor(const wxString& runtime, unsigned userId)
 
 const wxString& dataFolder()
 {
-  static const wxString folder = [] {
-    const wxString path = dataFolderFor(runtimeFolder(), ::getuid());
-    makePrivateFolder(path);
-    return path;
-  }();
+  static const wxString folder = dataFolderFor(runtimeFolder(), ::getuid());
   return folder;
 }
 
 bool isDataFolderTrusted()
 {
   return isOwnPrivateFolder(dataFolder());
+}
+
+wxString dataFolderProblem()
+{
+  return privateFolderProblem(dataFolder());
 }

@@ -3,8 +3,7 @@
 
 #include <wx/string.h>
 
-// $XDG_RUNTIME_DIR/Brevlan, else /tmp/Brevlan-<uid>; created with mode 0700 at the first call and
-// kept for the rest of the run.
+// $XDG_RUNTIME_DIR/Brevlan, else /tmp/Brevlan-<uid>; the name is fixed at the first call.
 const wxString& dataFolder();
 
 // The folder for a given runtime folder (empty when unset) and user id.
@@ -16,3 +15,7 @@ wxString runtimeFolder();
 // True when the data folder is a real folder of the current user that nobody else can write: only
 // then is a process file in it trusted.
 bool isDataFolderTrusted();
+
+// Prepares the data folder for this run (created or repaired to mode 0700); empty text when it can
+// be trusted, else the reason why not.
+wxString dataFolderProblem();

@@ -44,9 +44,12 @@ wxString ServerWindowSystem::serverCommandLine()
 
 std::unique_ptr<ServerChild> ServerWindowSystem::launch(const wxString& commandLine, std::function<void()> onEnd)
 {
+  std::vector<std::string> arguments = splitWindowsCommandLine(std::string(commandLine.utf8_str()));
+  // The line's first argument cannot hold a double quote, which a folder name may: the program run,
+  // and its first argument, is the one named apart.
+  arguments.at(0) = std::string(programSource().utf8_str());
   std::string error;
-  std::unique_ptr<ChildProcess> process =
-      ChildProcess::start(splitWindowsCommandLine(std::string(commandLine.utf8_str())), std::move(onEnd), error);
+  std::unique_ptr<ChildProcess> process = ChildProcess::start(arguments, std::move(onEnd), error);
   if (!process)
     return nullptr;
   return std::make_unique<LaunchedServer>(std::move(process));
@@ -74,10 +77,10 @@ wxString ServerWindowSystem::processFilePath(long pid)
   return dataFolder() + wxString::Format("/BrevlanServer.%lu", static_cast<unsigned long>(pid));
 }
 
-Server::Server(std::function<wxString()> commandLine)
+Server::Server(std::function<wxString()> commandLine, std::function<wxString()> program)
   : wxFrame(nullptr, wxID_ANY, "com.brevlan.gui"),
     watchdog(this),
-    system(watchdog, std::move(commandLine)),
+    system(watchdog, std::move(commandLine), std::move(program)),
     serverControl(system)
 {
   Bind(wxEVT_TIMER, &Server::onTimer, this);

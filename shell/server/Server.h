@@ -3,6 +3,7 @@
 
 #include "server/ServerCommandLine.h"
 #include "server/ServerControl.h"
+#include "settings/InstallPaths.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -16,8 +17,8 @@ namespace brevlan {
 // Launching, hang-up, the process list and the watchdog for the real server.
 class ServerWindowSystem : public ServerSystem {
 public:
-  ServerWindowSystem(wxTimer& watchdog, std::function<wxString()> commandLine)
-    : watchdog(watchdog), commandLineSource(std::move(commandLine))
+  ServerWindowSystem(wxTimer& watchdog, std::function<wxString()> commandLine, std::function<wxString()> program)
+    : watchdog(watchdog), commandLineSource(std::move(commandLine)), programSource(std::move(program))
   {
   }
   long findServerProcess() override;
@@ -32,14 +33,18 @@ public:
 private:
   wxTimer& watchdog;
   std::function<wxString()> commandLineSource;
+  std::function<wxString()> programSource;
 };
 
 // Never shown. It owns the server's state (through ServerControl), the launched process and the
 // 2000 ms watchdog of an adopted server, and hands the ready message to the event loop.
 class Server : public wxFrame {
 public:
-  // `commandLine` gives the server command line of each launch: by default the installation's.
-  explicit Server(std::function<wxString()> commandLine = serverCommandLine);
+  // `commandLine` gives the server command line of each launch, `program` the executable it runs
+  // (named apart, as the line's first argument cannot hold every file name): by default the
+  // installation's.
+  explicit Server(std::function<wxString()> commandLine = serverCommandLine,
+                  std::function<wxString()> program = serverExePath);
   ~Server() override;
 
   ServerControl& control() { return serverControl; }

@@ -2,10 +2,28 @@
 
 #include "settings/InstallPaths.h"
 
+wxString quoteArgument(const wxString& argument)
+{
+  wxString quoted = "\"";
+  size_t backslashes = 0;
+  for (const wxUniChar c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      quoted += c;
+      continue;
+    }
+    if (c == '"')
+      quoted += wxString(static_cast<wxUniChar>('\\'), backslashes + 1);
+    backslashes = 0;
+    quoted += c;
+  }
+  return quoted + wxString(static_cast<wxUniChar>('\\'), backslashes) + "\"";
+}
+
 wxString buildServerCommandLine(const wxString& executable, const wxString& extraArgs,
                                 const wxString& script, const wxString& traceOption)
 {
-  return "\"" + executable + "\" " + extraArgs + " \"" + script + "\" " + traceOption;
+  return "\"" + executable + "\" " + extraArgs + " " + quoteArgument(script) + " " + traceOption;
 }
 
 wxString serverCommandLine()

@@ -6,7 +6,9 @@
 class wxConfigBase;
 
 // The program's settings store, created on first use and handed to the toolkit, which deletes it at
-// exit. Every write reaches the disk at once, so a crash right after a change keeps it.
+// exit. Every write reaches the disk at once, so a crash right after a change keeps it. The store
+// never shows a message box: a file it cannot write or parse, or a value that is not what its key
+// holds (read as the caller's default), becomes a record in the program's log.
 wxConfigBase& settingsStore();
 
 // Where the settings file lives: $XDG_CONFIG_HOME/Brevlan (or ~/.config/Brevlan) and the file name.

@@ -149,10 +149,9 @@ INSTANTIATE_TEST_SUITE_P(Calls, BridgeDispatchTest, testing::Values(
     CallCase{"brevlan://textGet/", "[]", 0, "", {"textGet command requires one argument"}, ""},
     CallCase{"brevlan://textGet/", "[\"absent\"]", 0, "", {}, ""}), testsupport::CaseName());
 
-TEST(BridgeUrlTest, OnlyTheLowerCasePrefixIsTheBridge) {
+TEST(BridgeUrlTest, ThePrefixAndTheCommandName) {
   EXPECT_TRUE(isBridgeUrl("brevlan://log/"));
   EXPECT_TRUE(isBridgeUrl("brevlan://"));
-  EXPECT_FALSE(isBridgeUrl("BREVLAN://log/"));
   EXPECT_FALSE(isBridgeUrl("brevlan:/log/"));
   EXPECT_FALSE(isBridgeUrl("http://127.0.0.1:8080/brevlan://log/"));
   EXPECT_EQ(bridgeCommandName("brevlan://revealFile/"), "revealFile");

@@ -1,4 +1,5 @@
 #include "CaseName.h"
+#include "server/ServerCommandLine.h"
 #include "platform/CommandLineSplit.h"
 
 #include "CaseLabel.h"
@@ -43,5 +44,25 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"("C:\dir\"x y)", {R"(C:\dir\x)", "y"}},
         SplitCase{R"(pro"g ram" a)", {"prog ram", "a"}},
         SplitCase{"p   ", {"p"}}), testsupport::CaseName());
+
+// A script path with any characters comes back from the split exactly as it went in.
+class QuotedScriptPath : public testing::TestWithParam<std::string> {};
+
+TEST_P(QuotedScriptPath, SurvivesTheSplit)
+{
+  const std::string script = GetParam();
+  const wxString line = buildServerCommandLine("/opt/Brevlan/BrevlanServer", "--x", wxString::FromUTF8(script), "-trace");
+  const std::vector<std::string> expected = {"/opt/Brevlan/BrevlanServer", "--x", script, "-trace"};
+  EXPECT_EQ(splitWindowsCommandLine(std::string(line.utf8_str())), expected) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(AwkwardFolders, QuotedScriptPath,
+                         testing::Values("/opt/My \"Media\" Server/app/run.js", "/opt/back\\slash/run.js",
+                                         "/opt/trailing\\", "/opt/two\\\\", "/opt/\\\"a\\\\\"b\"",
+                                         "/opt/ends with\"", "\"", "", "  blanks\tand tab ",
+                                         "/opt/Médiathèque 媒体/run.js", "\"\"\\\\\"\""),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 }  // namespace

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace {
 
 wxJSONValue parsed(const wxString& text) {
@@ -212,5 +216,38 @@ TEST(JsonReaderTest, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(reader.Parse(deep, &value), 1);
   EXPECT_TRUE(reader.GetErrors()[0].EndsWith("Values are nested too deeply"));
 }
+
+// A number beyond what a double holds reads as strtod reads it: the direction of the overflow
+// decides, not the sign of the exponent.
+struct RangeCase {
+  const char* name;
+  std::string json;
+  double value;
+};
+
+class OutOfRangeNumber : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(OutOfRangeNumber, ReadsAsStrtodGivesIt) {
+  const double read = firstOf(wxString::FromUTF8("[" + GetParam().json + "]")).AsDouble();
+  EXPECT_EQ(read, GetParam().value);
+  EXPECT_EQ(std::signbit(read), std::signbit(GetParam().value));
+}
+
+const double infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, OutOfRangeNumber,
+    testing::Values(
+        RangeCase{"HugeMantissaSmallExponent", "1" + std::string(400, '0') + "e-1", infinity},
+        RangeCase{"NegativeHugeMantissa", "-1" + std::string(400, '0') + "e-1", -infinity},
+        RangeCase{"TinyFraction", "0." + std::string(400, '0') + "1", 0.0},
+        RangeCase{"NegativeTinyFraction", "-0." + std::string(400, '0') + "1", -0.0},
+        RangeCase{"LargeExponent", "1e400", infinity},
+        RangeCase{"NegativeLargeExponent", "-1e400", -infinity},
+        RangeCase{"SmallExponent", "1e-400", 0.0},
+        RangeCase{"NegativeSmallExponent", "-1e-400", -0.0},
+        RangeCase{"TinyFractionLargeExponent", "0." + std::string(400, '0') + "1e800", infinity},
+        RangeCase{"Subnormal", "4e-320", 4e-320}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

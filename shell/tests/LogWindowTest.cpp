@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <regex>
 
 namespace {
@@ -152,6 +154,47 @@ TEST_F(LogWindowTest, OptionsMenuEditsShowLogOnStart)
   EXPECT_FALSE(getShowLogOnStart());
   theLogWindow()->GetFrame()->ProcessWindowEvent(open);
   EXPECT_FALSE(item->IsChecked());
+}
+
+// The keys a menu item shows next to its label are the ones GTK bound to its widget: GTK adds the
+// stock key of a stock item (Save: Ctrl+S) that the item's own label does not name.
+bool showsCtrlS(wxMenuItem& item)
+{
+  GList* const closures = gtk_widget_list_accel_closures(item.GetMenuItem());
+  bool found = false;
+  for (GList* at = closures; at != nullptr && !found; at = at->next) {
+    auto* const closure = static_cast<GClosure*>(at->data);
+    GtkAccelGroup* const group = gtk_accel_group_from_accel_closure(closure);
+    const GtkAccelKey* const key =
+        group == nullptr ? nullptr
+                         : gtk_accel_group_find(
+                               group, [](GtkAccelKey*, GClosure* candidate, gpointer wanted) -> gboolean {
+                                 return candidate == wanted;
+                               },
+                               closure);
+    found = key != nullptr && (key->accel_key == GDK_KEY_s || key->accel_key == GDK_KEY_S) &&
+            (key->accel_mods & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
+  }
+  g_list_free(closures);
+  return found;
+}
+
+// Ctrl+S belongs to the server toggle; no item of the log window's menus may show it.
+TEST_F(LogWindowTest, NoMenuLabelShowsAKeyThatDoesSomethingElse)
+{
+  showLogWindow();
+  wxMenuBar* const bar = theLogWindow()->GetFrame()->GetMenuBar();
+  bool saveFound = false;
+  for (size_t menu = 0; menu < bar->GetMenuCount(); ++menu) {
+    for (wxMenuItem* const item : bar->GetMenu(menu)->GetMenuItems()) {
+      if (item->IsSeparator())
+        continue;
+      EXPECT_FALSE(showsCtrlS(*item)) << item->GetItemLabel();
+      if (item->GetItemLabelText() == "Save As...")
+        saveFound = true;
+    }
+  }
+  EXPECT_TRUE(saveFound);
 }
 
 }  // namespace

@@ -79,5 +79,14 @@ TEST(TrustedPageTest, NoLocalPageTrustsNoFile) {
   EXPECT_FALSE(isTrustedPage("file:///opt/Brevlan/gui/index.html", "", 0));
 }
 
+// Only these addresses go to the desktop's browser when a page asks for a new window.
+TEST(WebAddressTest, HttpAndHttpsInAnyCase) {
+  for (const char* url : {"http://example.org/", "https://example.org/a?b#c", "HTTP://x", "hTtPs:x"})
+    EXPECT_TRUE(isWebAddress(url)) << url;
+  for (const char* url : {"", "http", "https//x", "file:///etc/passwd", "javascript:alert(1)",
+                          "about:blank", "data:text/html,x", "httpx://x", " http://x", "brevlan://log/"})
+    EXPECT_FALSE(isWebAddress(url)) << url;
+}
+
 }  // namespace
 }  // namespace brevlan

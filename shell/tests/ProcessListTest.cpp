@@ -45,6 +45,23 @@ TEST_F(ServerProcessSearch, FindsTheServerOfThisSessionByItsExactName)
   EXPECT_TRUE(processExists(server->pid()));
 }
 
+// An upgrade replaces the file of a server that runs: the system then shows its executable as
+// ".../BrevlanServer (deleted)", and it is still the server.
+TEST_F(ServerProcessSearch, FindsAServerWhoseExecutableWasReplaced)
+{
+  const std::filesystem::path copy = folder / "install/BrevlanServer";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(testsupport::programPath("BrevlanServer"), copy);
+  testsupport::SpawnedProcess server(std::vector<std::string>{copy.string(), "-trace"},
+                                     std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", folder / "own"}});
+  const std::string processFile = folder / "own/Brevlan/BrevlanServer." + std::to_string(server.pid());
+  ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
+  std::filesystem::copy_file(testsupport::programPath("BrevlanServer"), folder / "install/new");
+  std::filesystem::rename(folder / "install/new", copy);
+  EXPECT_EQ(findProcessIdByExeName("BrevlanServer"), server.pid());
+  EXPECT_EQ(findProcessIdByExeName("BrevlanServer (deleted)"), 0);
+}
+
 TEST_F(ServerProcessSearch, IgnoresServersOfAnotherSession)
 {
   std::filesystem::create_directories(folder / "other");

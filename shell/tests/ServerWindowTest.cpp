@@ -40,7 +40,8 @@ protected:
     const wxString commandLine = buildServerCommandLine(wxString::FromUTF8(executable),
                                                         wxString::FromUTF8("--record=" + recordPath() + " " + extraArgs),
                                                         wxString::FromUTF8(folder / "app/run.js"), "-trace");
-    server = new Server([commandLine] { return commandLine; });
+    const wxString program = wxString::FromUTF8(executable);
+    server = new Server([commandLine] { return commandLine; }, [program] { return program; });
     server->control().addListener([this](int state) { states.push_back(state); });
   }
 

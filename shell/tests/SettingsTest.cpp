@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include "CaseLabel.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,73 @@ TEST_F(SettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
   EXPECT_EQ(getExitMode(), 2);
   EXPECT_TRUE(getHideOnStart());
 }
+
+// Records that would reach the user as a message box (fatal, error, warning).
+size_t boxRecords(const LogCapture& log)
+{
+  size_t count = 0;
+  for (const auto& record : log.records)
+    count += record.first <= wxLOG_Warning ? 1 : 0;
+  return count;
+}
+
+TEST_F(SettingsStore, AFolderThatCannotBeWrittenGivesOneRecordAndKeepsTheValuesInMemory)
+{
+  // A file where the folder belongs fails every write, also for a user who may write anywhere.
+  testsupport::writeFile(folder / "Brevlan", "not a folder");
+  const LogCapture log;
+  setHideOnStart(true);
+  setExitMode(2);
+  setHideOnStart(false);
+  EXPECT_FALSE(getHideOnStart());
+  EXPECT_EQ(getExitMode(), 2);
+  // The store retries the write at its end.
+  delete wxConfigBase::Set(nullptr);
+  ASSERT_EQ(log.records.size(), 1u);
+  EXPECT_EQ(log.records[0].first, wxLOG_Message);
+  EXPECT_EQ(log.records[0].second.rfind("Settings: ", 0), 0u) << log.records[0].second;
+  EXPECT_NE(log.records[0].second.find("configuration file"), std::string::npos) << log.records[0].second;
+}
+
+struct DamagedCase {
+  const char* name;
+  const char* file;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class DamagedSettings : public SettingsStore, public testing::WithParamInterface<DamagedCase> {};
+
+// Every key reads as its default, each problem is recorded once, and nothing asks for a box.
+TEST_P(DamagedSettings, ReadAsDefaultsWithoutABox)
+{
+  testsupport::writeFile(folder / "Brevlan/settings.ini", GetParam().file);
+  const LogCapture log;
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_FALSE(getShowLogOnStart());
+    EXPECT_FALSE(getHideOnStart());
+    EXPECT_TRUE(getAutoStartServer());
+    EXPECT_EQ(getExitMode(), 0);
+  }
+  EXPECT_EQ(boxRecords(log), 0u);
+  const size_t records = log.records.size();
+  EXPECT_GE(records, 1u);
+  EXPECT_FALSE(getShowLogOnStart());
+  EXPECT_EQ(log.records.size(), records) << "a problem was recorded twice";
+  for (const auto& record : log.records)
+    EXPECT_EQ(record.second.rfind("Settings: ", 0), 0u) << record.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedSettings,
+    testing::Values(DamagedCase{"InvalidBooleans", "ShowLogOnStart=2\nHideOnStart=yes\nAutoStartServer=-1\n"},
+                    DamagedCase{"InvalidNumber", "ExitMode=two\nShowLogOnStart=0x1\n"},
+                    DamagedCase{"UnparsableLine", "[Unclosed\nExitMode=0\n"},
+                    DamagedCase{"LineWithoutKey", "=1\nHideOnStart\n"}),
+    [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 struct VersionCase {
   const char* text;

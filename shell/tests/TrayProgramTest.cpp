@@ -4,6 +4,7 @@
 #include "GuiSession.h"
 #include "ShellFixture.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <regex>
@@ -34,6 +35,12 @@ std::string dockedIconWindow(const std::string& display)
   return {};
 }
 
+bool trayerPanelShown(const std::string& display)
+{
+  return traytest::programOutput("xwininfo", {"-display", display, "-root", "-tree"}).find("(\"panel\" \"trayer\")") !=
+         std::string::npos;
+}
+
 size_t visibleProgramWindows(const std::string& display)
 {
   std::istringstream ids(traytest::programOutput(
@@ -56,6 +63,8 @@ protected:
         std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
                                  "request", "--height", "32", "--transparent", "false"},
         std::map<std::string, std::string>{{"DISPLAY", xvfb.display()}});
+    // The tray must be there when the program starts: without one it shows its main window.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return trayerPanelShown(xvfb.display()); }, std::chrono::seconds(20)));
     shell = runShell(installRoot(), journalPath());
     ASSERT_FALSE(waitForLine(journalPath(), "started").empty())
         << testsupport::readFile(folder / "shell-output.txt");
@@ -123,6 +132,18 @@ TEST_F(TrayProgram, MenuStartsAndStopsTheServerWritesSettingsAndExits)
   // Exit, the last item, ends the program.
   useMenu({"Up", "Return"});
   const std::optional<int> status = shell->waitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+}
+
+// Hidden at start-up with a tray, the program still ends through its exit steps on a termination
+// request, whichever of the two it gets.
+TEST_F(TrayProgram, ATerminationRequestWhileHiddenEndsTheProgramNormally)
+{
+  for (const std::string& line : journalLines(journalPath()))
+    EXPECT_NE(line.rfind("show MainWindow2", 0), 0u) << "the main window was shown";
+  shell->kill(SIGINT);
+  const std::optional<int> status = shell->waitForExit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }

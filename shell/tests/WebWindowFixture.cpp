@@ -36,11 +36,16 @@ WebWindowFixture::~WebWindowFixture() {
 }
 
 void WebWindowFixture::installWithPages(const std::vector<std::string>& serverArgs) {
-  std::vector<std::string> args = {"--pages=" + (repository / "tests/support/pages").string()};
+  fs::copy(repository / "tests/support/pages", serverPages(), fs::copy_options::recursive);
+  std::vector<std::string> args = {"--pages=" + serverPages()};
   args.insert(args.end(), serverArgs.begin(), serverArgs.end());
   install(installRoot(), args);
   fs::copy(repositoryGuiFolder(), installRoot() + "/gui",
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+void WebWindowFixture::setServerPage(const std::string& relative, const std::string& text) {
+  testsupport::writeFile(serverPages() + "/" + relative, text);
 }
 
 void WebWindowFixture::setLocalPage(const std::string& html) {

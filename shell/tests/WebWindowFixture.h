@@ -17,6 +17,9 @@ class WebWindowFixture : public ShellFixture {
 
   // Installs with app/srv.arg serving the sample pages, then `serverArgs`.
   void installWithPages(const std::vector<std::string>& serverArgs = {});
+  // Writes a page (or any file) the test media server serves, e.g. "face/index.html"; the sample
+  // page set, bridge script included, is there too.
+  void setServerPage(const std::string& relative, const std::string& text);
   // Replaces the local page gui/index.html; the page bridge script stays beside it.
   void setLocalPage(const std::string& html);
   // Writes a file below the installation.
@@ -48,5 +51,7 @@ class WebWindowFixture : public ShellFixture {
   static std::string repositoryGuiFolder();
 
  private:
+  std::string serverPages() const { return folder / "pages"; }
+
   std::unique_ptr<testsupport::SpawnedProcess> shell;
 };

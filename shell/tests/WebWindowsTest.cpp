@@ -3,8 +3,11 @@
 #include "WebWindowFixture.h"
 #include "XWindows.h"
 
+#include "ServerRecord.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 
 namespace {
@@ -75,6 +78,51 @@ TEST_F(Bridge, PageStoresAndReadsBackThroughTheClipboard) {
   start();
   EXPECT_NE(waitForTitle("got [null,{\"a\":[1,\"x\"],\"b\":\"caf\xc3\xa9\"},null]"), 0u) << journal();
   EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
+}
+
+// A user typing in a field while a call runs keeps typing there afterwards.
+TEST_F(Bridge, CallGivesTheFocusBack) {
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(R"(
+    var field = document.createElement('input');
+    document.body.appendChild(field);
+    field.focus();
+    brevlan.call('textGet', ['k']).then(function () {
+      document.title = document.activeElement === field ? 'focus kept' : 'focus lost';
+    });)"));
+  start();
+  EXPECT_NE(waitForTitle("focus kept"), 0u) << journal();
+}
+
+// A window opened by newWin asks the user; the server ends meanwhile. The window stays until the
+// user has answered, then goes, and the program runs on.
+TEST_F(Bridge, ServerEndWaitsForTheOpenDialog) {
+  installWithPages();
+  setServerPage("face/index.html", pageRunning(R"(
+    document.title = 'home';
+    brevlan.call('newWin', [location.origin + '/face/ask.html']);)"));
+  setServerPage("face/ask.html", pageRunning(R"(
+    document.title = 'asking';
+    brevlan.call('confirm', ['Sure?']).then(function (answer) {
+      document.title = 'answered ' + answer;
+    });)"));
+  start(false);
+  ASSERT_NE(waitForTitle("asking"), 0u);
+  unsigned long box = 0;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return (box = shelltest::windowTitled(display(), displayName)) != 0; }, webPatience));
+
+  const ServerRecord server = parseServerRecord(testsupport::readFile(recordPath()));
+  ASSERT_EQ(::kill(static_cast<pid_t>(server.pid), SIGKILL), 0);
+  ASSERT_NE(waitForTitlePrefix("Brevlan: server "), 0u) << "the main window shows the end";
+  EXPECT_NE(shelltest::windowTitled(display(), "asking"), 0u) << "the window waits for the answer";
+
+  shelltest::sendKeys(display(), box, "Return");
+  EXPECT_TRUE(waitForNoTitle("asking"));
+  EXPECT_EQ(shelltest::windowTitleStartingWith(display(), "answered"), 0u);
+  EXPECT_FALSE(program().waitForExit(std::chrono::milliseconds(0)).has_value());
+  EXPECT_NE(waitForTitlePrefix("Brevlan: server "), 0u);
 }
 
 // A page puts raw text on the clipboard and calls; the program shows what went wrong.

@@ -6,9 +6,11 @@
 
 #include "TempFolder.h"
 #include "windows/WebFrame.h"
+#include "windows/WindowGeometry.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/toplevel.h>
 
@@ -88,6 +90,17 @@ TEST_F(WindowCommands, ResizeToKeepsTheTopLeftCorner) {
   EXPECT_EQ(frame->GetPosition(), corner);
 }
 
+// A huge size would stall the interface and be stored for every later start.
+TEST_F(WindowCommands, ResizeToIsCutToTheWorkArea) {
+  auto* frame = openShowing(page("huge.html"), 800, 600);
+  ASSERT_TRUE(session.pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_EQ(callCommand("resizeTo", "[40000, 40000]", frame).error, "");
+  const wxRect area = brevlan::workAreaOf(frame);
+  EXPECT_TRUE(session.pumpUntil([&] { return frame->GetSize() == area.GetSize(); }))
+      << frame->GetSize().x << "x" << frame->GetSize().y << " in " << area.width << "x"
+      << area.height;
+}
+
 TEST_F(WindowCommands, NewWinOpensAnUnnamedWindowOfTheCallersSize) {
   auto* caller = openShowing(page("caller.html"), 800, 600);
   const wxString target = page("new.html");
@@ -127,6 +140,28 @@ TEST_F(WindowCommands, OpenWinOpensANamedWindowForANewAddress) {
   // A second call for the address raises that window instead of opening one more.
   ASSERT_EQ(callCommand("openWin", args.utf8_str()).error, "");
   EXPECT_EQ(webWindows().size(), 2u);
+}
+
+// Names that would climb out of their settings group or into another one keep a group of their own.
+TEST_F(WindowCommands, OpenWinNamesStayInGroupsOfTheirOwn) {
+  const wxString climbing = "../..";
+  const wxString nested = "a/b";
+  for (const wxString& name : {climbing, nested}) {
+    const wxString args = "[\"" + name + "\", \"" + page(name == climbing ? "up.html" : "ab.html") +
+                          "\", \"t\", 400000, 400]";
+    ASSERT_EQ(callCommand("openWin", args.utf8_str()).error, "");
+  }
+  for (brevlan::WebFrame* frame : webWindows()) {
+    EXPECT_LE(frame->GetSize().x, brevlan::workAreaOf(frame).width);
+    frame->Destroy();
+  }
+  ASSERT_TRUE(session.pumpUntil([] { return webWindows().empty(); }));
+  wxConfigBase* settings = wxConfigBase::Get();
+  EXPECT_FALSE(settings->HasEntry("/w"));
+  EXPECT_FALSE(settings->HasEntry("/Persistent_Options/w"));
+  EXPECT_FALSE(settings->HasEntry("/Persistent_Options/Window/a/w"));
+  EXPECT_TRUE(settings->HasEntry("/Persistent_Options/Window/%2E.%2F../w"));
+  EXPECT_TRUE(settings->HasEntry("/Persistent_Options/Window/a%2Fb/w"));
 }
 
 TEST_F(WindowCommands, CloseWinClosesAWebWindow) {

@@ -132,6 +132,13 @@ void sendKeys(const std::string& display, unsigned long window, const std::strin
   runTool(arguments, display);
 }
 
+void clickInWindow(const std::string& display, unsigned long window, int x, int y) {
+  const std::string id = std::to_string(window);
+  runTool({"/usr/bin/xdotool", "windowfocus", "--sync", id, "mousemove", "--window", id,
+           std::to_string(x), std::to_string(y), "click", "1"},
+          display);
+}
+
 void screenshot(const std::string& display, const std::string& pngPath) {
   runTool({"/usr/bin/import", "-window", "root", pngPath}, display);
 }

@@ -37,6 +37,9 @@ Size windowSize(const std::string& display, unsigned long window);
 // Focuses the window and types the keys (xdotool key names separated by blanks, e.g. "Tab alt+n").
 void sendKeys(const std::string& display, unsigned long window, const std::string& keys);
 
+// Focuses the window and clicks the first mouse button at (x, y) of the window.
+void clickInWindow(const std::string& display, unsigned long window, int x, int y);
+
 // Writes the whole screen as a PNG file (ImageMagick's import).
 void screenshot(const std::string& display, const std::string& pngPath);
 

@@ -19,7 +19,8 @@ enum AppMenuId {
   IdPreferences = 208,
   IdInspector = 224,
   IdAbout = 240,
-  IdHideAllWindows = 256
+  IdHideAllWindows = 256,
+  IdSaveLog = 272
 };
 
 }  // namespace brevlan

@@ -88,6 +88,7 @@ namespace {
 // Start-up and exit create and remove the icon.
 const bool hooked = [] {
   appHooks().createTrayIcon = createTrayIcon;
+  appHooks().trayAvailable = [] { return wxTaskBarIcon::IsAvailable(); };
   appHooks().destroyTrayIcon = destroyTrayIcon;
   return true;
 }();

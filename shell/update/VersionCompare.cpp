@@ -1,108 +1,84 @@
 #include "update/VersionCompare.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
 namespace brevlan::update {
 namespace {
 
-enum class PartKind { Number, Letters, Separator };
-
-struct Part
+// One run of a version text: digits (a number) or letters (a pre-release mark such as "b", "rc").
+// Everything else only separates runs.
+struct Item
 {
-  PartKind kind;
-  std::string text;
+  bool isNumber;
+  std::string text;  // a number without leading zeros ("" for zero), or letters in lower case
 };
 
-PartKind kindOf(const char c)
+bool isDigit(const char c)
 {
-  const auto u = static_cast<unsigned char>(c);
-  if (std::isdigit(u))
-    return PartKind::Number;
-  if (std::isalpha(u))
-    return PartKind::Letters;
-  return PartKind::Separator;
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// Splits "2.3b1" into 2 . 3 b 1; each separator character is a part of its own.
-std::vector<Part> splitVersion(const std::string& version)
+bool isLetter(const char c)
 {
-  std::vector<Part> parts;
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+// "2.3.0b2" gives 2 3 0 b 2. Numbers lose their leading zeros and letters their case, so that each
+// item has one spelling.
+std::vector<Item> itemsOf(const std::string& version)
+{
+  std::vector<Item> items;
+  bool inRun = false;
   for (const char c : version) {
-    const PartKind kind = kindOf(c);
-    if (!parts.empty() && parts.back().kind == kind && kind != PartKind::Separator)
-      parts.back().text += c;
-    else
-      parts.push_back({kind, std::string(1, c)});
+    const bool digit = isDigit(c);
+    if (!digit && !isLetter(c)) {
+      inRun = false;
+      continue;
+    }
+    if (!inRun || items.back().isNumber != digit)
+      items.push_back({digit, std::string()});
+    inRun = true;
+    if (digit && items.back().text.empty() && c == '0')
+      continue;
+    items.back().text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  return parts;
+  return items;
 }
 
-int compareNumbers(std::string a, std::string b)
+int sign(const int value)
 {
-  a.erase(0, std::min(a.find_first_not_of('0'), a.size()));
-  b.erase(0, std::min(b.find_first_not_of('0'), b.size()));
-  if (a.size() != b.size())
-    return a.size() < b.size() ? -1 : 1;
-  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  return (value > 0) - (value < 0);
 }
 
-bool isZeroTail(const std::vector<Part>& parts, size_t from)
+// Letters (a pre-release) are older than any number, so a release is newer than its own
+// pre-releases and a later version is newer than both.
+int compareItems(const Item& a, const Item& b)
 {
-  for (size_t i = from; i < parts.size(); ++i) {
-    if (parts[i].kind == PartKind::Letters)
-      return false;
-    if (parts[i].kind == PartKind::Number && parts[i].text.find_first_not_of('0') != std::string::npos)
-      return false;
-  }
-  return true;
-}
-
-// What the longer version's extra parts mean: letters mark a pre-release (older), numbers other
-// than zero a later version (newer); ".0" tails change nothing.
-int compareTail(const std::vector<Part>& longer, size_t from)
-{
-  if (isZeroTail(longer, from))
-    return 0;
-  for (size_t i = from; i < longer.size(); ++i) {
-    if (longer[i].kind == PartKind::Letters)
-      return -1;
-    if (longer[i].kind == PartKind::Number)
-      return 1;
-  }
-  return 0;
+  if (a.isNumber != b.isNumber)
+    return a.isNumber ? 1 : -1;
+  if (a.isNumber && a.text.size() != b.text.size())
+    return a.text.size() < b.text.size() ? -1 : 1;
+  return sign(a.text.compare(b.text));
 }
 
 }  // namespace
 
 int compareVersions(const std::string& a, const std::string& b)
 {
-  const std::vector<Part> left = splitVersion(a);
-  const std::vector<Part> right = splitVersion(b);
-  const size_t common = std::min(left.size(), right.size());
-  for (size_t i = 0; i < common; ++i) {
-    const Part& l = left[i];
-    const Part& r = right[i];
-    if (l.kind != r.kind) {
-      // A number against letters or a separator: the side with the number goes on to a later
-      // version ("2.1" > "2b"); letters against a separator mark the pre-release side as older.
-      if (l.kind == PartKind::Number)
-        return 1;
-      if (r.kind == PartKind::Number)
-        return -1;
-      return l.kind == PartKind::Letters ? -1 : 1;
-    }
-    if (l.kind == PartKind::Number) {
-      if (const int c = compareNumbers(l.text, r.text))
-        return c;
-    } else if (l.kind == PartKind::Letters && l.text != r.text) {
-      return l.text < r.text ? -1 : 1;
-    }
+  // Both sides go on with zeros past their end: "2.3" is "2.3.0.0…", the same as "2.3.0", and newer
+  // than "2.3.0b2". Comparing such endless sequences item by item is a total order.
+  const std::vector<Item> left = itemsOf(a);
+  const std::vector<Item> right = itemsOf(b);
+  const Item zero{true, std::string()};
+  const size_t length = std::max(left.size(), right.size());
+  for (size_t i = 0; i < length; ++i) {
+    const Item& l = i < left.size() ? left[i] : zero;
+    const Item& r = i < right.size() ? right[i] : zero;
+    if (const int c = compareItems(l, r))
+      return c;
   }
-  if (left.size() > right.size())
-    return compareTail(left, common);
-  if (right.size() > left.size())
-    return -compareTail(right, common);
   return 0;
 }
 

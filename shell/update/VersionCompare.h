@@ -6,8 +6,9 @@
 namespace brevlan::update {
 
 // Negative when `a` is older than `b`, 0 when they name the same version, positive when newer.
-// Numbers compare by value, letters by text; a release is newer than its "b1"/"rc" pre-releases,
-// and "2.2" equals "2.2.0".
+// A total order: numbers compare by value, letters (pre-release marks such as "b1", "rc") by text
+// without case and older than any number, other characters only separate; a version goes on with
+// zeros past its end. So "2.2" equals "2.2.0", and "2.3" is newer than "2.3.0b2".
 int compareVersions(const std::string& a, const std::string& b);
 
 }  // namespace brevlan::update

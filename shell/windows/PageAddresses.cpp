@@ -96,4 +96,9 @@ bool isTrustedPage(const wxString& pageUrl, const wxString& localPageUrl, long s
   return isLocalPage(pageUrl, localPageUrl) || isServerPage(pageUrl, serverPort);
 }
 
+bool isWebAddress(const wxString& url) {
+  const wxString scheme = url.BeforeFirst(':', nullptr).Lower();
+  return url.Find(':') != wxNOT_FOUND && (scheme == "http" || scheme == "https");
+}
+
 }  // namespace brevlan

@@ -37,4 +37,7 @@ wxString serverPageUrl(long port, int page);
 // of the media server's own origin while its port is known (not 0).
 bool isTrustedPage(const wxString& pageUrl, const wxString& localPageUrl, long serverPort);
 
+// True for an http or https address, the ones a browser window may show.
+bool isWebAddress(const wxString& url);
+
 }  // namespace brevlan

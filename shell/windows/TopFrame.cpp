@@ -76,7 +76,7 @@ void TopFrame::OnClose(wxCloseEvent& event) {
   }
   switch (outcome) {
     case CloseOutcome::KeepOpen: event.Veto(); return;
-    case CloseOutcome::CloseWindow: Destroy(); return;
+    case CloseOutcome::CloseWindow: destroyWhenFree(); return;
     default: app::quit(); return;
   }
 }

@@ -10,13 +10,14 @@
 #include "tray/AppMenuId.h"
 #include "windows/BridgeCall.h"
 #include "windows/Clipboard.h"
+#include "windows/DefaultBrowser.h"
 #include "windows/PageAddresses.h"
 #include "windows/WebWindows.h"
+#include "windows/WindowGeometry.h"
 
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/persist/toplevel.h>
 #include <wx/timer.h>
 #include <wx/webview.h>
 
@@ -41,13 +42,8 @@ class WindowBridgePort : public BridgePort {
   WebFrame& frame;
 };
 
-// Page scripts move bridge arguments and results through the clipboard (execCommand copy and
-// paste), which WebKit allows only when told so.
-void allowClipboardAccess(wxWebView* view) {
-  auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
-  if (native == nullptr) return;
-  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(native), TRUE);
-}
+// An empty document takes the origin of the frame that made it, which has been judged already.
+bool isEmptyFrame(const wxString& url) { return url == "about:blank" || url == "about:srcdoc"; }
 
 }  // namespace
 
@@ -58,12 +54,15 @@ WebFrame::WebFrame(const wxString& name, const wxString& title, const wxString& 
   WebCreate(name, title, url, width, height);
 }
 
-WebFrame::~WebFrame() { delete focusTimer; }
+WebFrame::~WebFrame() {
+  webViewSignals.reset();
+  delete focusTimer;
+}
 
 void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxString& url,
                          int width, int height) {
-  if (!Create(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(width, height),
-              wxDEFAULT_FRAME_STYLE, name)) {
+  const wxSize size = fitToWorkArea(nullptr, wxSize(width, height));
+  if (!Create(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, name)) {
     wxLogFatalError("Unable to create window frame: %s", name);
   }
   followServerState();
@@ -74,13 +73,15 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   DragAcceptFiles(true);
   if (name != wxFrameNameStr) {
     settingsStore();  // geometry goes to the program's own store, which must exist first
-    wxPersistenceManager::Get().RegisterAndRestore(this);
+    restoreNamedWindow(this, size);
   }
   createMenuBar();
   journalLine("show " + name + " " + journalEscape(url));
   webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(),
                            wxWebViewBackendDefault, wxBORDER_NONE);
-  allowClipboardAccess(webView);
+  // Page scripts read the clipboard only where the bridge is.
+  setScriptClipboardAccess(webView, isTrustedAddress(url));
+  webViewSignals = std::make_unique<WebViewSignals>(webView, *this);
   webView->DragAcceptFiles(true);
 
   Bind(wxEVT_CLOSE_WINDOW, &WebFrame::OnClose, this);
@@ -121,11 +122,19 @@ void WebFrame::scheduleFocus() {
 
 void WebFrame::OnServerState(int state) {
   if (state != ServerStopped && state != ServerFailed) return;
+  destroyWhenFree();
+}
+
+void WebFrame::OnClose(wxCloseEvent&) { destroyWhenFree(); }
+
+void WebFrame::destroyWhenFree() {
+  if (runningCalls > 0) {
+    destroyPending = true;
+    return;
+  }
   Show(false);
   Destroy();
 }
-
-void WebFrame::OnClose(wxCloseEvent&) { Destroy(); }
 
 void WebFrame::showError(const wxString& text) {
   const long style = wxOK | wxICON_EXCLAMATION | wxCENTRE;
@@ -157,14 +166,72 @@ void WebFrame::OnNavigating(wxWebViewEvent& event) {
   if (!isBridgeUrl(url)) return;
   event.Veto();
   const wxString page = pageUrl();
-  if (!isTrustedPage(page, localPageUrl(), srv::httpPort())) {
-    wxLogMessage("Bridge call %s refused for page %s", url, page);
-    journalLine("refused " + journalEscape(url) + "\t" + journalEscape(page));
+  if (!isTrustedAddress(page)) {
+    refuseBridgeCall(url, page);
     return;
   }
+  runBridgeCallHere(url);
+}
+
+void WebFrame::runBridgeCallHere(const wxString& url) {
+  ++runningCalls;
   WindowBridgePort port(*this);
   runBridgeCall(url, this, port);
-  signalBridgeReturn();
+  --runningCalls;
+  if (destroyPending && runningCalls == 0) {
+    destroyWhenFree();
+    return;
+  }
+  if (!destroyPending) signalBridgeReturn();
+}
+
+// WebKit does not say which frame starts a navigation; while the page holds a frame of another
+// origin, any call may come from it and every call is refused.
+bool WebFrame::bridgeCallAllowed(const wxString& url) {
+  if (foreignFrame.empty()) return true;
+  refuseBridgeCall(url, foreignFrame);
+  return false;
+}
+
+void WebFrame::subFrameLoaded(const wxString& url) {
+  if (isEmptyFrame(url)) return;
+  if (foreignFrame.empty() && !isTrustedAddress(url)) foreignFrame = url;
+}
+
+void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
+  wxLogMessage("Bridge call %s refused for page %s", url, source);
+  journalLine("refused " + journalEscape(url) + "\t" + journalEscape(source));
+}
+
+// Only a trusted page may read the clipboard, which carries other programs' text and the bridge's
+// traffic. A document's first scripts may run before its commit is reported, so access follows the
+// start of each load: off before any other document loads in any frame, on when the main frame
+// starts to load a trusted page, and set once more for the page that commits. The main frame's
+// load start does not name its address yet; the navigation decided just before it does.
+void WebFrame::navigationStarting(const wxString& url) {
+  if (isEmptyFrame(url)) return;
+  lastNavigation = url;
+  if (!isTrustedAddress(url)) setScriptClipboardAccess(webView, false);
+}
+
+void WebFrame::pageLoading() {
+  setScriptClipboardAccess(webView, isTrustedAddress(lastNavigation));
+}
+
+void WebFrame::pageCommitted(const wxString& url) {
+  foreignFrame.clear();
+  setScriptClipboardAccess(webView, isTrustedAddress(url));
+}
+
+// A page never gets a window of the program's own: a web address opens in the desktop's browser,
+// anything else is refused.
+void WebFrame::newWindowRequested(const wxString& url) {
+  if (isWebAddress(url)) {
+    openInDefaultBrowser(url);
+    return;
+  }
+  wxLogMessage("New window for %s refused", url);
+  journalLine("refused window " + journalEscape(url));
 }
 
 void WebFrame::signalBridgeReturn() {

@@ -5,9 +5,12 @@
 // remembers the geometry of named windows.
 
 #include "windows/JsonStore.h"
+#include "windows/WebViewSignals.h"
 
 #include <wx/frame.h>
 #include <wx/string.h>
+
+#include <memory>
 
 class wxMenu;
 class wxTimer;
@@ -17,7 +20,7 @@ class wxWebViewEvent;
 
 namespace brevlan {
 
-class WebFrame : public wxFrame {
+class WebFrame : public wxFrame, public WebViewOwner {
  public:
   // Members only; the window itself is made by WebCreate.
   WebFrame();
@@ -43,6 +46,10 @@ class WebFrame : public wxFrame {
   // A modal box over this window captioned with the program's name: a bridge call failed.
   void showError(const wxString& text);
 
+  // Destroys the window now, or when its running bridge calls (and the dialogs they show) have
+  // returned: nothing may pull the window from under them.
+  void destroyWhenFree();
+
   // Per-window values of the winProp* bridge commands.
   JsonStore windowProps;
   // Full path of the first file of the last drop; empty when none or taken by dndFiles.
@@ -59,6 +66,15 @@ class WebFrame : public wxFrame {
   void OnNewWindow(wxCommandEvent& event);
   void OnMenuOpen(wxMenuEvent& event);
 
+  void newWindowRequested(const wxString& url) override;
+  bool bridgeCallAllowed(const wxString& url) override;
+  void navigationStarting(const wxString& url) override;
+  void pageLoading() override;
+  void pageCommitted(const wxString& url) override;
+  void subFrameLoaded(const wxString& url) override;
+  void refuseBridgeCall(const wxString& url, const wxString& source);
+  void runBridgeCallHere(const wxString& url);
+
   void createMenuBar();
   // Tells the page that a bridge call has ended and its result is on the clipboard.
   void signalBridgeReturn();
@@ -68,6 +84,14 @@ class WebFrame : public wxFrame {
   wxString frameTitle;
   wxMenu* systemMenu = nullptr;
   wxTimer* focusTimer = nullptr;
+  std::unique_ptr<WebViewSignals> webViewSignals;
+  // Bridge calls of this window under way (they nest while a dialog of one runs).
+  int runningCalls = 0;
+  bool destroyPending = false;
+  // The address of the last navigation WebKit asked about, in any frame.
+  wxString lastNavigation;
+  // The first sub-frame of the shown page that holds a document of another origin; empty: none.
+  wxString foreignFrame;
 };
 
 // The window title for a page title: the trimmed page title, or `frameTitle` when that is empty,

@@ -14,7 +14,6 @@
 
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <vector>
 
 namespace brevlan {
@@ -33,23 +32,12 @@ void announceToWebWindows(int state) {
   }
 }
 
-// Termination (the session ends, the system shuts down) is a close that cannot be refused: the
-// main window's close logic ends the program, saving what windows save on the way out.
-void onTerminate(int) {
-  if (theMainWindow != nullptr) {
-    theMainWindow->Close(true);
-    return;
-  }
-  app::quit();
-}
-
 void createMainWindow(int page) {
   auto* window = new TopFrame(page);
   window->WebCreate(mainWindowName, appDisplayName(), window->stateUrl(),
                     mainWindowWidth, mainWindowHeight);
   theMainWindow = window;
   wxTheApp->SetTopWindow(window);
-  wxTheApp->SetSignalHandler(SIGTERM, onTerminate);
 }
 
 // The main window opens wherever the program shows its first window.
@@ -86,6 +74,12 @@ wxString startPageUrl(int page) {
 const wxString& localPageUrl() {
   static const wxString url = guiIndexPath().empty() ? wxString() : fileUrl(guiIndexPath());
   return url;
+}
+
+// A port the server no longer holds may be taken by anything; trust ends when the server stops or
+// fails and comes back with the next running state.
+bool isTrustedAddress(const wxString& url) {
+  return isTrustedPage(url, localPageUrl(), srv::isRunning() ? srv::httpPort() : 0);
 }
 
 // The toolkit's own focus call leaves WebKit's page without focus; the page's view is focused

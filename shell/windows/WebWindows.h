@@ -21,6 +21,10 @@ wxString startPageUrl(int page);
 // The local page's address: the file gui/index.html, found at start-up.
 const wxString& localPageUrl();
 
+// True when a page at `url` may use the bridge and the clipboard: the local page, or a page of the
+// server while it runs.
+bool isTrustedAddress(const wxString& url);
+
 // Puts keyboard focus into the page.
 void setFocus(wxWebView* view);
 

@@ -183,6 +183,12 @@ std::optional<HttpMessage> FakeMediaServer::waitForRequest(std::size_t index, De
   return _requests[index];
 }
 
+std::size_t FakeMediaServer::connectionsAccepted() const
+{
+  const std::lock_guard<std::mutex> lock(_mutex);
+  return _connections.size();
+}
+
 void FakeMediaServer::acceptLoop()
 {
   for (;;)

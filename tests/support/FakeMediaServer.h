@@ -83,6 +83,9 @@ public:
   std::optional<HttpMessage> waitForRequest(std::size_t index, Deadline deadline) const;
   /// The index-th request received, waiting for it until the deadline.
 
+  std::size_t connectionsAccepted() const;
+  /// How many connections were accepted so far, whether or not a request came on them.
+
 private:
   void acceptLoop();
   void serveConnection(UniqueFd connection);

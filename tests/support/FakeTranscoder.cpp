@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace testsupport {
@@ -16,6 +20,13 @@ std::string fakeTranscoderPattern(std::size_t size, std::size_t offset)
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((offset + i) % 251);
   return bytes;
+}
+
+std::string fakeTranscoderLetters(std::size_t size)
+{
+  std::string letters(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) letters[i] = static_cast<char>('a' + i % 26);
+  return letters;
 }
 
 bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report)
@@ -39,6 +50,25 @@ bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& rep
 bool waitForFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report, int timeoutMilliseconds)
 {
   return waitUntil([&] { return readFakeTranscoderReport(path, report); }, std::chrono::milliseconds(timeoutMilliseconds));
+}
+
+void makeReleaseFifo(const std::string& path)
+{
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot create FIFO " + path);
+}
+
+bool releaseFakeTranscoder(const std::string& fifo, int timeoutMilliseconds)
+{
+  // A FIFO opened without blocking for writing fails until its reader is there.
+  int fd = -1;
+  const bool opened = waitUntil(
+      [&] {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+      },
+      std::chrono::milliseconds(timeoutMilliseconds));
+  if (opened) ::close(fd);
+  return opened;
 }
 
 bool processExists(pid_t pid)

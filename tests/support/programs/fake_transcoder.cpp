@@ -2,12 +2,17 @@
 //   report=PATH    writes {"pid": <pid>, "argv": [...]} to PATH (whole, by rename)
 //   err=TEXT       writes TEXT and a line feed to standard error
 //   errraw=TEXT    writes TEXT to standard error as it is
+//   errlong=N      writes N letters to standard error without a line feed (byte i is 'a' + i % 26)
 //   out=N          writes N bytes of the pattern (byte i is i % 251) to standard output
 //   outtext=TEXT   writes TEXT to standard output
 //   closeout       closes standard output
 //   flood          writes the pattern to standard output until a write fails
 //   hang           waits without writing until killed (gives up after 300 seconds)
+//   wait=PATH      opens the FIFO at PATH and waits until its writer has closed it, so that a test
+//                  decides when the program goes on
 //   exit=CODE      ends with that exit code
+//   helper=PATH    starts a process in its own process group that keeps no standard stream open
+//                  and waits (300 seconds at most); writes that process's id to PATH
 //   errholder=PATH starts a process outside its group that keeps only standard error open and
 //                  waits (300 seconds at most); writes that process's id to PATH
 // Unknown arguments are ignored, so the program can stand behind any command line.
@@ -18,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +66,18 @@ bool writePattern(unsigned long long count, unsigned long long& offset)
   return true;
 }
 
+void writeLetters(unsigned long long count)
+{
+  std::vector<char> block(26 * 2521);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
+  while (count > 0)
+  {
+    const std::size_t size = count < block.size() ? static_cast<std::size_t>(count) : block.size();
+    if (!writeAll(2, block.data(), size)) return;
+    count -= size;
+  }
+}
+
 Poco::JSON::Array::Ptr openDescriptors()
 {
   Poco::JSON::Array::Ptr fds = new Poco::JSON::Array;
@@ -74,6 +92,35 @@ Poco::JSON::Array::Ptr openDescriptors()
   }
   ::closedir(folder);
   return fds;
+}
+
+void waitForRelease(const std::string& fifo)
+{
+  ::alarm(300);
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char ignored[64];
+  for (;;)
+  {
+    const ssize_t count = ::read(fd, ignored, sizeof ignored);
+    if (count == 0 || (count < 0 && errno != EINTR)) break;
+  }
+  ::alarm(0);
+  ::close(fd);
+}
+
+void startHelper(const std::string& path)
+{
+  const pid_t pid = ::fork();
+  if (pid != 0)
+  {
+    std::ofstream(path) << pid;
+    return;
+  }
+  ::close(0);
+  ::close(1);
+  ::close(2);
+  hang();
 }
 
 void startErrorHolder(const std::string& path)
@@ -125,12 +172,15 @@ int main(int argc, char** argv)
     if (startsWith(action, "report=", value)) report(value, argc, argv);
     else if (startsWith(action, "err=", value)) writeAll(2, (value + "\n").data(), value.size() + 1);
     else if (startsWith(action, "errraw=", value)) writeAll(2, value.data(), value.size());
+    else if (startsWith(action, "errlong=", value)) writeLetters(std::stoull(value));
     else if (startsWith(action, "out=", value)) { if (!writePattern(std::stoull(value), offset)) return 1; }
     else if (startsWith(action, "outtext=", value)) { if (!writeAll(1, value.data(), value.size())) return 1; }
     else if (action == "closeout") ::close(1);
     else if (action == "flood") { while (writePattern(65536, offset)) {} return 1; }
     else if (action == "hang") hang();
+    else if (startsWith(action, "wait=", value)) waitForRelease(value);
     else if (startsWith(action, "errholder=", value)) startErrorHolder(value);
+    else if (startsWith(action, "helper=", value)) startHelper(value);
     else if (startsWith(action, "exit=", value)) return std::atoi(value.c_str());
   }
   return 0;

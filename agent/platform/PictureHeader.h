@@ -1,0 +1,29 @@
+#pragma once
+// The size a picture file declares, read from its header without decoding a pixel.
+
+#include <FreeImage.h>
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace brevlan {
+
+// A picture's declared width and height in pixels.
+struct PictureSize {
+  juce::int64 width = 0;
+  juce::int64 height = 0;
+
+  juce::int64 pixels() const { return width * height; }
+};
+
+// The size the file declares for the picture FreeImage would load from it (a GIF: the larger of
+// its screen and its first frame). Nothing when the header cannot be read, or when the format is
+// one whose size FreeImage only learns by decoding and the agent has no reader of its own for.
+std::optional<PictureSize> declaredPictureSize(FREE_IMAGE_FORMAT format, const juce::String& path);
+
+// The most pixels the agent decodes for one picture: a 256-megapixel picture (16384 x 16384)
+// takes 768 MiB at 24 bits, and the largest camera sensors (150 MP) and A4 scans at 1200 dpi
+// (139 MP) fit with room to spare.
+constexpr juce::int64 maxDecodedPixels = juce::int64(1) << 28;
+
+}  // namespace brevlan

@@ -1,0 +1,165 @@
+// Small files whose headers declare huge pictures: `scale` refuses them before decoding a pixel,
+// and `minfo` never decodes them either.
+
+#include "MediaFixtures.h"
+#include "ScaleArgs.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+using namespace mediatest;
+
+namespace {
+
+void putLittle(std::string& bytes, size_t at, juce::uint32 value, int width)
+{
+  for (int i = 0; i < width; ++i)
+    bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+void putBig(std::string& bytes, size_t at, juce::uint32 value)
+{
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * (3 - i)));
+}
+
+std::string fileBytes(const juce::String& path)
+{
+  std::ifstream file(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A small picture FreeImage wrote, with the size in its header changed by `patch`.
+std::string patchedPicture(const TempFolder& folder, FREE_IMAGE_FORMAT format,
+                           const std::function<void(std::string&)>& patch)
+{
+  const juce::String path = inside(folder, "small");
+  writeImage(quadrantPicture(8, 8).get(), format, path);
+  std::string bytes = fileBytes(path);
+  patch(bytes);
+  return bytes;
+}
+
+// A BMP whose info header declares width x height.
+std::string hugeBmp(const TempFolder& folder, juce::uint32 width, juce::uint32 height)
+{
+  return patchedPicture(folder, FIF_BMP, [=](std::string& bytes) {
+    putLittle(bytes, 18, width, 4);
+    putLittle(bytes, 22, height, 4);
+  });
+}
+
+// A PNG whose IHDR declares width x height, its checksum made to match.
+std::string hugePng(const TempFolder& folder, juce::uint32 width, juce::uint32 height)
+{
+  return patchedPicture(folder, FIF_PNG, [=](std::string& bytes) {
+    putBig(bytes, 16, width);
+    putBig(bytes, 20, height);
+    const auto* chunk = reinterpret_cast<const Bytef*>(bytes.data() + 12);
+    putBig(bytes, 29, static_cast<juce::uint32>(crc32(0, chunk, 17)));
+  });
+}
+
+// An uncompressed 8-bit grey TIFF of one strip that declares width x height and holds 16 bytes.
+std::string hugeTiff(juce::uint32 width, juce::uint32 height)
+{
+  struct Entry {
+    juce::uint32 tag, type, value;
+  };
+  const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},   {259, 3, 1},
+                           {262, 3, 1},     {273, 4, 0},      {277, 3, 1},   {278, 4, height},
+                           {279, 4, 16}};
+  const size_t count = std::size(entries);
+  const size_t dataAt = 8 + 2 + count * 12 + 4;
+  std::string bytes(dataAt + 16, '\0');
+  bytes.replace(0, 4, "II*\0", 4);
+  putLittle(bytes, 4, 8, 4);
+  putLittle(bytes, 8, static_cast<juce::uint32>(count), 2);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 10 + i * 12;
+    putLittle(bytes, at, entries[i].tag, 2);
+    putLittle(bytes, at + 2, entries[i].type, 2);
+    putLittle(bytes, at + 4, 1, 4);
+    putLittle(bytes, at + 8, entries[i].tag == 273 ? static_cast<juce::uint32>(dataAt) : entries[i].value, 4);
+  }
+  return bytes;
+}
+
+// A GIF with a two-colour table whose screen and first frame declare width x height, holding a
+// few bytes of picture data.
+std::string hugeGif(juce::uint32 screenWidth, juce::uint32 screenHeight, juce::uint32 frameWidth,
+                    juce::uint32 frameHeight)
+{
+  std::string bytes("GIF89a\0\0\0\0\x80\0\0" "\0\0\0\xff\xff\xff", 19);
+  putLittle(bytes, 6, screenWidth, 2);
+  putLittle(bytes, 8, screenHeight, 2);
+  // A comment extension before the frame, as real files have.
+  bytes += std::string("\x21\xfe\x03" "abc" "\0", 7);
+  std::string frame("\x2c\0\0\0\0\0\0\0\0\0", 10);
+  putLittle(frame, 5, frameWidth, 2);
+  putLittle(frame, 7, frameHeight, 2);
+  bytes += frame + std::string("\x02\x02\x44\x01\0\x3b", 6);
+  return bytes;
+}
+
+struct HugeCase {
+  const char* label;
+  const char* fileName;
+  std::function<std::string(const TempFolder&)> make;
+};
+
+const HugeCase hugeCases[] = {
+    {"Tiff60000Square", "huge.tif", [](const TempFolder&) { return hugeTiff(60000, 60000); }},
+    {"TiffOneRowTooLong", "wide.tif", [](const TempFolder&) { return hugeTiff(1u << 29, 1); }},
+    {"Bmp50000Square", "huge.bmp", [](const TempFolder& t) { return hugeBmp(t, 50000, 50000); }},
+    {"Bmp20000Square", "garbage.bmp", [](const TempFolder& t) { return hugeBmp(t, 20000, 20000); }},
+    {"Png30000Square", "huge.png", [](const TempFolder& t) { return hugePng(t, 30000, 30000); }},
+    {"GifScreenAndFrame65535Square", "huge.gif", [](const TempFolder&) { return hugeGif(65535, 65535, 65535, 65535); }},
+    {"GifSmallScreenHugeFrame", "frame.gif", [](const TempFolder&) { return hugeGif(8, 8, 65535, 65535); }},
+    {"GifHugeScreenSmallFrame", "screen.gif", [](const TempFolder&) { return hugeGif(65535, 65535, 8, 8); }},
+};
+
+class DeclaredSize : public ::testing::TestWithParam<HugeCase> {
+protected:
+  TempFolder temp;
+};
+
+TEST_P(DeclaredSize, HugePictureIsRefusedBeforeDecoding)
+{
+  const juce::String source = inside(temp, GetParam().fileName);
+  writeText(source, GetParam().make(temp));
+  const juce::String target = inside(temp, "thumb.jpg");
+  EXPECT_EQ(scale({source, target}).outcome.getErrorMessage(), "Image is too large");
+  EXPECT_FALSE(juce::File(target).exists());
+
+  // `minfo` reads the header alone, or, where the format has no such reading, reports no
+  // picture rather than decode it.
+  const Reply info = callCommand("minfo", jsonArgs("{\"fpath\":" + juce::JSON::toString(source).toStdString() + "}"));
+  ASSERT_TRUE(info.outcome.wasOk());
+  const juce::var width = info.result["width"];
+  EXPECT_TRUE(width.isVoid() || static_cast<int>(width) > 8) << juce::JSON::toString(info.result, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DeclaredSize, ::testing::ValuesIn(hugeCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DeclaredSizeWithinBudget, SmallPicturesOfEveryCheckedKindStillScale)
+{
+  const TempFolder temp;
+  const std::pair<const char*, std::string> sources[] = {
+      {"grey.tif", hugeTiff(4, 4)}, {"tiny.gif", hugeGif(4, 4, 4, 4)}};
+  for (const auto& [name, bytes] : sources) {
+    writeText(inside(temp, name), bytes);
+    const juce::String target = inside(temp, juce::String(name) + ".jpg");
+    const Reply reply = scale({inside(temp, name), target});
+    EXPECT_TRUE(reply.outcome.wasOk()) << name << ": " << reply.outcome.getErrorMessage();
+    EXPECT_EQ(inspectJpeg(target).width, 4) << name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "windows/DefaultBrowser.h"
+
+#include "TestJournal.h"
+
+#include <wx/utils.h>
+
+namespace brevlan {
+
+void openInDefaultBrowser(const wxString& url) {
+  if (journalEnabled()) {
+    journalLine("browser " + journalEscape(url));
+    return;
+  }
+  wxLaunchDefaultBrowser(url, 0);
+}
+
+}  // namespace brevlan

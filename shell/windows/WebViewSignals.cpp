@@ -1,0 +1,141 @@
+#include "windows/WebViewSignals.h"
+
+#include "windows/BridgeCall.h"
+
+#include <wx/webview.h>
+
+#include <webkit2/webkit2.h>
+
+namespace brevlan {
+
+namespace {
+
+WebKitWebView* nativeView(wxWebView* view) {
+  return static_cast<WebKitWebView*>(view->GetNativeBackend());
+}
+
+wxString requestUrl(WebKitNavigationAction* action) {
+  return wxString::FromUTF8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+}
+
+// Every document loaded in a sub-frame reports its address, from a script world of its own that
+// the page's scripts cannot reach, before any of the page's own scripts run.
+const char frameWorld[] = "brevlan-frames";
+const char frameChannel[] = "brevlanFrame";
+const char frameReport[] =
+    "if (window !== window.top) window.webkit.messageHandlers.brevlanFrame.postMessage("
+    "String(document.URL));";
+
+void onFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                   WebViewSignals* signals) {
+  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  signals->owner.subFrameLoaded(wxString::FromUTF8(text));
+  g_free(text);
+}
+
+void watchSubFrames(WebKitWebView* webkit, WebViewSignals* signals) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webkit);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, frameChannel,
+                                                                       frameWorld);
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      frameReport, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, frameWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(manager, "script-message-received::brevlanFrame", G_CALLBACK(onFrameReport),
+                   signals);
+}
+
+// The toolkit's own handlers carry the toolkit's view as their data; ours replace them.
+void disconnectToolkitHandler(WebKitWebView* native, const char* signal, wxWebView* view) {
+  g_signal_handlers_disconnect_matched(
+      native, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+      g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, view);
+}
+
+// window.open asks for a view of its own; none is given, the owner decides what happens instead.
+WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction* action, WebViewSignals* signals) {
+  signals->owner.newWindowRequested(requestUrl(action));
+  return nullptr;
+}
+
+// Refuses or passes on a navigation as the toolkit's navigating event decides.
+gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signals) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const wxString url = requestUrl(action);
+  if (!isBridgeUrl(url)) signals->owner.navigationStarting(url);
+  if (isBridgeUrl(url) && !signals->owner.bridgeCallAllowed(url)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  const char* frameName = webkit_navigation_action_get_frame_name(action);
+  wxWebViewEvent event(wxEVT_WEBVIEW_NAVIGATING, signals->view->GetId(), url,
+                       frameName == nullptr ? wxString() : wxString::FromUTF8(frameName));
+  event.SetEventObject(signals->view);
+  signals->view->HandleWindowEvent(event);
+  if (event.IsAllowed()) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, WebViewSignals* signals) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      return decideNavigation(decision, signals);
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      webkit_policy_decision_ignore(decision);
+      signals->owner.newWindowRequested(requestUrl(action));
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+// WebKit reports the loads of the main frame only.
+void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals* signals) {
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    signals->owner.pageLoading();
+    return;
+  }
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(native);
+  signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
+}
+
+}  // namespace
+
+WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view), owner(owner) {
+  WebKitWebView* webkit = nativeView(view);
+  if (webkit == nullptr) return;
+  native = webkit;
+  g_object_add_weak_pointer(G_OBJECT(webkit), &native);
+  disconnectToolkitHandler(webkit, "create", view);
+  disconnectToolkitHandler(webkit, "decide-policy", view);
+  g_signal_connect(webkit, "create", G_CALLBACK(onCreate), this);
+  g_signal_connect(webkit, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(webkit, "load-changed", G_CALLBACK(onLoadChanged), this);
+  watchSubFrames(webkit, this);
+}
+
+// The view outlives its window's own members; it must not call back into them.
+WebViewSignals::~WebViewSignals() {
+  if (native == nullptr) return;
+  g_signal_handlers_disconnect_by_data(native, this);
+  g_signal_handlers_disconnect_by_data(
+      webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(native)), this);
+  g_object_remove_weak_pointer(G_OBJECT(native), &native);
+}
+
+void setScriptClipboardAccess(wxWebView* view, bool allowed) {
+  WebKitWebView* native = nativeView(view);
+  if (native == nullptr) return;
+  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(native),
+                                                      allowed ? TRUE : FALSE);
+}
+
+}  // namespace brevlan

@@ -1,0 +1,53 @@
+#pragma once
+// What WebKit asks of a web window that the toolkit's web view does not answer soundly: requests
+// for new windows (the toolkit hands WebKit back the same view, which ends the program), the
+// policy for each navigation, each page commit and the documents of the page's sub-frames (the
+// toolkit does not tell which frame starts a navigation).
+
+#include <wx/string.h>
+
+class wxWebView;
+
+namespace brevlan {
+
+// The window that owns a web view, told what its page asks for.
+class WebViewOwner {
+ public:
+  virtual ~WebViewOwner() = default;
+  // A page asked for a new window at `url` (window.open, a link or form with a new target).
+  virtual void newWindowRequested(const wxString& url) = 0;
+  // A "brevlan://" navigation, from any frame: true lets it reach the toolkit's navigating
+  // event, false refuses it here.
+  virtual bool bridgeCallAllowed(const wxString& url) = 0;
+  // A frame of the page, main or sub-frame, is about to load `url` (asked before the load starts,
+  // redirects too).
+  virtual void navigationStarting(const wxString& url) = 0;
+  // The main frame started to load a page, or was redirected (the address the view reports then
+  // may still be the one before).
+  virtual void pageLoading() = 0;
+  // The main frame committed to showing `url`; the sub-frames of the page before are gone.
+  virtual void pageCommitted(const wxString& url) = 0;
+  // A sub-frame of the page loaded a document at `url`.
+  virtual void subFrameLoaded(const wxString& url) = 0;
+};
+
+// Takes over the view's new-window, policy and commit signals for `owner` while it lives.
+class WebViewSignals {
+ public:
+  WebViewSignals(wxWebView* view, WebViewOwner& owner);
+  ~WebViewSignals();
+  WebViewSignals(const WebViewSignals&) = delete;
+  WebViewSignals& operator=(const WebViewSignals&) = delete;
+
+  wxWebView* const view;
+  WebViewOwner& owner;
+
+ private:
+  // The WebKit view, or null once it is gone.
+  void* native = nullptr;
+};
+
+// Script access to the clipboard (execCommand copy and paste) on or off for the view's pages.
+void setScriptClipboardAccess(wxWebView* view, bool allowed);
+
+}  // namespace brevlan
