@@ -1,5 +1,6 @@
 // Reading the JSON form of a request: the values it gives and the texts of its failures.
 
+#include "CaseName.h"
 #include "JsonParser.h"
 #include "JsonWriter.h"
 
@@ -76,6 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ParseCase{"{\"a\":\xC3\xA9\xC3\xA9\xC3\xA9}", "Syntax error: \"\xC3\xA9\xC3\xA9\xC3\xA9}\"",
                   true},
-        ParseCase{"   ", "null", false}, ParseCase{"x", R"(Expected '{' or '[': "")", true}));
+        ParseCase{"   ", "null", false}, ParseCase{"x", R"(Expected '{' or '[': "")", true}), testsupport::CaseName());
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The agent's JSON writer, on the bytes it writes.
 
+#include "CaseName.h"
 #include "JsonWriter.h"
 
 #include "CaseNames.h"
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{utf8("\xe2\x82\xac"), "\xe2\x82\xac"},
         EscapeCase{utf8("\xf0\x9f\x98\x80"), "\xf0\x9f\x98\x80"},
         EscapeCase{utf8("/ < > & '"), "/ < > & '"},
-        EscapeCase{"", ""}));
+        EscapeCase{"", ""}), testsupport::CaseName());
 
 struct LayoutCase {
   const char* label;

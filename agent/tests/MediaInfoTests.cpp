@@ -1,6 +1,7 @@
 // `minfo` and `formats`: the members reported for every kind of entry, image orientations, PDF
 // facts and the argument checks.
 
+#include "CaseName.h"
 #include "AgentCall.h"
 #include "MediaFixtures.h"
 #include "StderrCapture.h"
@@ -73,6 +74,8 @@ struct EntryCase {
   int mtype;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.label; }
+
 const EntryCase entryCases[] = {
     {"missing path", "nothing.png", [](const TempFolder&, const juce::String&) {}, "fpath,ftype,mtype", 0, 0},
     {"folder named like a picture", "album.d.jpg",
@@ -125,10 +128,7 @@ TEST_P(MinfoEntryTest, ReportsTheMembersOfTheEntry)
   EXPECT_EQ(static_cast<int>(member(reply, "mtype")), entry.mtype);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, MinfoEntryTest, ::testing::ValuesIn(entryCases),
-                         [](const auto& info) {
-                           return juce::String(info.param.label).retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Entries, MinfoEntryTest, ::testing::ValuesIn(entryCases), testsupport::CaseName());
 
 TEST_F(MinfoTest, FolderKeepsDotsInItsNameAndIsMarkedAsFolder)
 {
@@ -234,6 +234,8 @@ struct OrientationCase {
   bool logged;
 };
 
+void PrintTo(const OrientationCase& c, std::ostream* out) { *out << "stored " << c.stored; }
+
 const OrientationCase jpegOrientations[] = {
     {0, 0, false, false},    {1, 1, false, false},   {3, 3, false, false},    {4, 4, false, false},
     {5, 5, true, false},     {6, 6, true, false},    {8, 8, true, false},     {9, 9, true, false},
@@ -265,7 +267,7 @@ TEST_P(MinfoJpegOrientationTest, ReportsOrientationAndDisplaySize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, MinfoJpegOrientationTest, ::testing::ValuesIn(jpegOrientations),
-                         [](const auto& info) { return "stored" + std::to_string(info.param.stored); });
+                         testsupport::CaseName());
 
 TEST_F(MinfoTest, TiffOrientationIsReadAndPngOrientationIgnored)
 {
@@ -291,6 +293,11 @@ struct ArgumentCase {
   const char* args;
   const char* error;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* out)
+{
+  *out << testsupport::caseLabel(c.args);
+}
 
 const ArgumentCase minfoArguments[] = {
     {"", "Invalid 'fpath' argument"},
@@ -318,7 +325,7 @@ TEST_P(MinfoArgumentTest, ChecksArgumentsInOrder)
   EXPECT_EQ(reply.outcome.getErrorMessage(), row.error) << row.args;
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, MinfoArgumentTest, ::testing::ValuesIn(minfoArguments));
+INSTANTIATE_TEST_SUITE_P(Requests, MinfoArgumentTest, ::testing::ValuesIn(minfoArguments), testsupport::CaseName());
 
 TEST_F(MinfoTest, QueryFormWithIndexFailsAndWithoutIndexAnswers)
 {

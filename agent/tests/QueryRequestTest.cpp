@@ -1,5 +1,6 @@
 // Splitting the query form of a request line into a command name and string arguments.
 
+#include "CaseName.h"
 #include "QueryRequest.h"
 #include "JsonWriter.h"
 
@@ -59,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                     QueryCase{"he lp:x?", "he lp", "null"},
                     QueryCase{"\xC3\xA9:x?", "\xC3\xA9", "null"},
                     QueryCase{"pm%5Fdeny?", "pm%5Fdeny", "null"},
-                    QueryCase{"//?a=1", "", R"({"a":"1"})"}));
+                    QueryCase{"//?a=1", "", R"({"a":"1"})"}), testsupport::CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `scale`: thumbnails of pictures, PDF pages and file icons, the files it writes, and its
 // argument checks.
 
+#include "CaseName.h"
 #include "AgentCall.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
@@ -140,7 +141,7 @@ TEST_P(JpegOrientationTest, JpegIsTurnedByItsOwnExifDataOnly)
   expectCorners(args.tpath, displayedCorners(orientation));
 }
 
-INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientationTest, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(Exif, JpegOrientationTest, ::testing::Range(1, 9), testsupport::CaseName());
 
 namespace {
 
@@ -149,6 +150,11 @@ struct TurnCase {
   FREE_IMAGE_FORMAT format;
   int orn;
 };
+
+void PrintTo(const TurnCase& c, std::ostream* out)
+{
+  *out << FreeImage_GetFormatFromFIF(c.format) << " turn " << c.orn;
+}
 
 class RequestedOrientationTest : public ::testing::TestWithParam<TurnCase> {
 protected:
@@ -179,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Turns, RequestedOrientationTest,
                                            TurnCase{FIF_PNG, 2}, TurnCase{FIF_PNG, 3}, TurnCase{FIF_PNG, 4},
                                            TurnCase{FIF_PNG, 5}, TurnCase{FIF_PNG, 6}, TurnCase{FIF_PNG, 7},
                                            TurnCase{FIF_PNG, 8}, TurnCase{FIF_PNG, 9}, TurnCase{FIF_TIFF, 6},
-                                           TurnCase{FIF_TIFF, 8}, TurnCase{FIF_BMP, 3}));
+                                           TurnCase{FIF_TIFF, 8}, TurnCase{FIF_BMP, 3}), testsupport::CaseName());
 
 TEST_F(ScaleTest, PdfPageIsFittedOnTheExactCanvasOnWhite)
 {
@@ -239,6 +245,8 @@ struct FailureCase {
   void (*adjust)(const TempFolder&, ScaleArgs&);
   const char* error;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 const FailureCase failureCases[] = {
     {"PageBeyondTheLast", [](const TempFolder&, ScaleArgs& a) { a.index = 3; }, "RenderPDFPageToDC() error"},
@@ -358,8 +366,7 @@ TEST_P(ScaleFailureTest, FailsWithItsTextAndLeavesNoFile)
   EXPECT_EQ(folderOf(temp).getNumberOfChildFiles(juce::File::findFiles, ".*.tmp"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, ScaleFailureTest, ::testing::ValuesIn(failureCases),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Requests, ScaleFailureTest, ::testing::ValuesIn(failureCases), testsupport::CaseName());
 
 TEST_F(ScaleTest, FailureLeavesAnExistingTargetAsItWas)
 {
@@ -449,6 +456,11 @@ struct ArgumentCase {
   const char* error;
 };
 
+void PrintTo(const ArgumentCase& c, std::ostream* out)
+{
+  *out << c.key << ' ' << (c.value.isVoid() ? std::string("missing") : testsupport::caseLabel(juce::JSON::toString(c.value, true).toStdString()));
+}
+
 class ScaleArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
 
 }  // namespace
@@ -479,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"orn", juce::var("1"), "Invalid 'orn' argument"},
                       ArgumentCase{"mtype", juce::var(), "Invalid 'mtype' argument"},
                       ArgumentCase{"ftype", juce::var(), "Invalid 'ftype' argument"},
-                      ArgumentCase{"ftype", juce::var(1), "Unable to load image"}));
+                      ArgumentCase{"ftype", juce::var(1), "Unable to load image"}), testsupport::CaseName());
 
 TEST(ScaleArguments, AreCheckedInTheirOrder)
 {

@@ -1,5 +1,6 @@
 // Text from the system always reaches the writer as valid UTF-8.
 
+#include "CaseName.h"
 #include "JsonWriter.h"
 #include "Utf8Text.h"
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"\xC3(", replacement + "("}, TextCase{"\xC0\xAF", replacement + replacement},
         TextCase{"\xED\xA0\x80", replacement + replacement + replacement},
         TextCase{"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
-        TextCase{"\xE2\x82", replacement + replacement}, TextCase{std::string("ab\0cd", 5), "ab"}));
+        TextCase{"\xE2\x82", replacement + replacement}, TextCase{std::string("ab\0cd", 5), "ab"}), testsupport::CaseName());
 
 TEST(TextFromSystem, ANullPointerIsEmptyText)
 {

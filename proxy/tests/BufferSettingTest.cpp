@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "BufferSetting.h"
 
 #include <Poco/AutoPtr.h>
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferSetting, testing::Values(
   BufferCase{"", true},
   BufferCase{"${buffer}", true},
   BufferCase{"67,108,865", false},
-  BufferCase{"99,999,999,999,999,999,999", false}));
+  BufferCase{"99,999,999,999,999,999,999", false}), testsupport::CaseName());
 
 enum class Reading { size, outOfRange, notANumber };
 

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "ByteRange.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ByteRangeFromHeader, testing::Values(
   RangeCase{"bytes=5-3", 0, ByteRange::UNSATISFIABLE, 0, 0},
   RangeCase{"bytes=18446744073709551615-", 1000, ByteRange::UNSATISFIABLE, 0, 0},
   RangeCase{"bytes=18446744073709551616-", 1000, ByteRange::UNSATISFIABLE, 0, 0},
-  RangeCase{"bytes=0-99999999999999999999", 1000, ByteRange::UNSATISFIABLE, 0, 0}));
+  RangeCase{"bytes=0-99999999999999999999", 1000, ByteRange::UNSATISFIABLE, 0, 0}), testsupport::CaseName());
 
 TEST(ByteRange, LengthCountsBothEnds)
 {

@@ -1,6 +1,7 @@
 // When the media server cannot answer: the client gets 500 with an empty body and the proxy logs
 // one "Except: " line naming the request URI.
 
+#include "CaseName.h"
 #include "FakeMediaServer.h"
 #include "ProxyProcess.h"
 #include "RawHttpClient.h"
@@ -81,7 +82,7 @@ const FailureCase failureCases[] = {
   {Upstream::sendsEmptyStatusLine, "Malformed message: No HTTP response header"},
 };
 
-INSTANTIATE_TEST_SUITE_P(MediaServer, UpstreamFailure, testing::ValuesIn(failureCases));
+INSTANTIATE_TEST_SUITE_P(MediaServer, UpstreamFailure, testing::ValuesIn(failureCases), testsupport::CaseName());
 
 TEST(MarkerReplies, FileReplyFailureBeforeTheHeadGives500)
 {

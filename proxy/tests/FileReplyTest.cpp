@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "FileReply.h"
 
 #include "FakeTranscoder.h"
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileReplyRange, testing::Values(
   RangeCase{"bytes=200-100", 200, "", 0, 1000, false},
   RangeCase{"bytes=1000-", 416, "bytes */1000", 0, 0, false},
   RangeCase{"bytes=4000-5000", 416, "bytes */1000", 0, 0, false},
-  RangeCase{"bytes=99999999999999999999-", 416, "bytes */1000", 0, 0, false}));
+  RangeCase{"bytes=99999999999999999999-", 416, "bytes */1000", 0, 0, false}), testsupport::CaseName());
 
 TEST_F(FileReplyTest, AnyRangeOfAnEmptyFileIsUnsatisfiable)
 {

@@ -1,6 +1,7 @@
 // Requests through the real proxy to the fake media server: what the media server receives and
 // what the client receives, byte for byte.
 
+#include "CaseName.h"
 #include "ProxyInFront.h"
 #include "RawHttpClient.h"
 
@@ -72,6 +73,12 @@ struct BodyCase
   const char* mediaSeesBody;
 };
 
+void PrintTo(const BodyCase& c, std::ostream* out)
+{
+  const std::string framing = c.framing;
+  *out << c.method << ' ' << testsupport::caseLabel(framing.substr(0, framing.find("\r\n")));
+}
+
 class BodyForwarding: public Forwarding, public testing::WithParamInterface<BodyCase>
 {
 };
@@ -98,7 +105,7 @@ const BodyCase bodyCases[] = {
   {"GET", "", "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Methods, BodyForwarding, testing::ValuesIn(bodyCases));
+INSTANTIATE_TEST_SUITE_P(Methods, BodyForwarding, testing::ValuesIn(bodyCases), testsupport::CaseName());
 
 TEST_F(Forwarding, ReplyHeadersFollowTheFramesOwnAndKeepTheirOrder)
 {
@@ -148,6 +155,11 @@ struct StatusCase
   const char* clientStatusLine;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+  *out << c.status << ' ' << c.reason;
+}
+
 class StatusRelay: public Forwarding, public testing::WithParamInterface<StatusCase>
 {
 };
@@ -169,7 +181,7 @@ const StatusCase statusCases[] = {
   {503, "Later", "HTTP/1.1 503 Service Unavailable"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Statuses, StatusRelay, testing::ValuesIn(statusCases));
+INSTANTIATE_TEST_SUITE_P(Statuses, StatusRelay, testing::ValuesIn(statusCases), testsupport::CaseName());
 
 TEST_F(Forwarding, HeadRelaysTheHeadOnly)
 {

@@ -7,6 +7,7 @@
 #include "RawHttpClient.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
+#include "WaitUntil.h"
 #include "platform/KeepAwake.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,7 @@ namespace {
 // Waits until the mock holds the given number of locks: it drops one when it sees the descriptor close.
 bool waitForLiveInhibitors(const testsupport::LogindMock& logind, int count)
 {
-  const auto deadline = proxytest::soon();
-  while (logind.liveInhibitors() != count)
-  {
-    if (testsupport::Clock::now() >= deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return testsupport::waitUntil([&] { return logind.liveInhibitors() == count; }, proxytest::soon());
 }
 
 TEST(KeepAwake, NestedGuardsShareOneLockHeldUntilTheLastGoes)

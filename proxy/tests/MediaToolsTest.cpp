@@ -1,6 +1,7 @@
 // Real media tools reading file and stream replies through the real proxy program.
 
 #include "ProxyProcess.h"
+#include "WaitUntil.h"
 
 #include "FakeMediaServer.h"
 
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -63,13 +63,7 @@ std::vector<pid_t> childrenOf(pid_t pid)
 
 bool waitForNoChildren(pid_t pid, testsupport::Deadline deadline)
 {
-  while (!childrenOf(pid).empty())
-  {
-    if (testsupport::Clock::now() >= deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return testsupport::waitUntil([pid] { return childrenOf(pid).empty(); }, deadline);
 }
 
 class MediaToolsTest: public testing::Test

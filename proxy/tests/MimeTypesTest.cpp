@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "MimeTypes.h"
 
 #include "ContentTypeRows.h"
@@ -107,6 +108,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, MimeTypeForPath, testing::Values(
   PathCase{"a.dic", "text/x-c"},
   PathCase{"photo.JPG", "image/jpeg"},
   PathCase{"clip.MP\xC3\x84", "application/octet-stream"},
-  PathCase{"clip. mp4", "application/octet-stream"}));
+  PathCase{"clip. mp4", "application/octet-stream"}), testsupport::CaseName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command line: each case runs the real program with standard input already at its end and
 // checks the exit code, the first log line and whether a port line was written.
 
+#include "CaseName.h"
 #include "ProxyProcess.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_P(OptionTable, ExitCodeLogLineAndPortLine)
     EXPECT_EQ(output, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, OptionTable, testing::ValuesIn(optionCases));
+INSTANTIATE_TEST_SUITE_P(CommandLine, OptionTable, testing::ValuesIn(optionCases), testsupport::CaseName());
 
 TEST(Options, TextOnStandardInputDoesNotStopTheProxy)
 {

@@ -1,5 +1,6 @@
 // The application menu: its items in both forms, what it shows for each server state and setting,
 // and the setting each item writes.
+#include "CaseName.h"
 #include "GuiSession.h"
 #include "settings/Settings.h"
 #include "tray/AppMenu.h"
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{1, false, true, false, "Please Wait...", false, false},
         StateCase{2, true, false, false, "Stop Brevlan Server\tCtrl+S", true, true},
         StateCase{2, false, true, true, "Stop Brevlan Server\tCtrl+S", true, true},
-        StateCase{3, true, true, true, "Start Brevlan Server\tCtrl+S", true, false}));
+        StateCase{3, true, true, true, "Start Brevlan Server\tCtrl+S", true, false}), testsupport::CaseName());
 
 TEST_F(AppMenuTest, AnUnknownStateLeavesTheToggleAlone)
 {

@@ -1,5 +1,6 @@
 // The bridge as a table: addresses, clipboard contents, what the user is shown and what the page
 // finds on the clipboard afterwards, with the clipboard and the message box replaced by a recorder.
+#include "CaseName.h"
 #include "cmd/GuiCommandTable.h"
 #include "cmd/GuiCommands.h"
 #include "windows/BridgeCall.h"
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, BridgeDispatchTest, testing::Values(
     CallCase{"brevlan://log/", std::nullopt, 0, "", {"Missing log message"}, ""},
     CallCase{"brevlan://textSet/", "[\"k\"]", 0, "", {"textSet command requires two arguments"}, ""},
     CallCase{"brevlan://textGet/", "[]", 0, "", {"textGet command requires one argument"}, ""},
-    CallCase{"brevlan://textGet/", "[\"absent\"]", 0, "", {}, ""}));
+    CallCase{"brevlan://textGet/", "[\"absent\"]", 0, "", {}, ""}), testsupport::CaseName());
 
 TEST(BridgeUrlTest, ThePrefixAndTheCommandName) {
   EXPECT_TRUE(isBridgeUrl("brevlan://log/"));

@@ -1,6 +1,8 @@
 #pragma once
 // The toolkit started inside the test process, on a private X server, for tests of real windows.
 
+#include "WaitUntil.h"
+
 #include <chrono>
 #include <string>
 
@@ -26,11 +28,6 @@ void dispatchFor(std::chrono::milliseconds slice);
 template <typename Condition>
 bool guitest::runUntil(Condition condition, std::chrono::milliseconds timeout)
 {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return condition();
-    dispatchFor(std::chrono::milliseconds(20));
-  }
-  return true;
+  return testsupport::waitUntil(condition, testsupport::deadlineIn(timeout),
+                                [] { dispatchFor(std::chrono::milliseconds(20)); });
 }

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "NetworkPath.h"
 #include "platform/PrivateFolder.h"
 #include "server/DataFolder.h"
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Format, ServerArgLines,
                                          ArgsCase{"a\nb\nc", "a b c"},
                                          ArgsCase{"a\r\nb\rc\r\n", "a b c"},
                                          ArgsCase{"--name=\"x y\"\n", "--name=\"x y\""},
-                                         ArgsCase{"caf\xC3\xA9", "caf\xC3\xA9"}));
+                                         ArgsCase{"caf\xC3\xA9", "caf\xC3\xA9"}), testsupport::CaseName());
 
 TEST(ServerCommandLineText, QuotesThePathsAndInsertsTheArgumentsUnchanged)
 {
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NetworkCase{"/run/user/1000/Brevlan", false},
                     NetworkCase{"/mnt/nas/Brevlan", false},
                     NetworkCase{"/media/share/Brevlan", false},
-                    NetworkCase{"/opt/Brevlan", false}));
+                    NetworkCase{"/opt/Brevlan", false}), testsupport::CaseName());
 
 TEST(NetworkMountRuntime, TheSessionsOwnRuntimeFolderCounts)
 {

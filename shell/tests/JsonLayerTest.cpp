@@ -1,5 +1,6 @@
 // The JSON layer as pages meet it: text forms of values, what counts as an integer, the one-line
 // writer and the reader's error list.
+#include "CaseName.h"
 #include "json/JsonReader.h"
 #include "json/JsonValue.h"
 #include "json/JsonWriter.h"
@@ -33,6 +34,8 @@ struct TextCase {
   const char* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << testsupport::caseLabel(c.json); }
+
 class AsStringTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(AsStringTest, GivesTheTextForm) {
@@ -61,13 +64,15 @@ INSTANTIATE_TEST_SUITE_P(Values, AsStringTest, testing::Values(
     TextCase{"[[1,2,3]]", "[3]"},
     TextCase{"[[]]", "[0]"},
     TextCase{R"([{"a":1,"b":2}])", "{2}"},
-    TextCase{"[{}]", "{0}"}));
+    TextCase{"[{}]", "{0}"}), testsupport::CaseName());
 
 struct IntCase {
   const char* json;
   bool isInt;
   int value;
 };
+
+void PrintTo(const IntCase& c, std::ostream* out) { *out << testsupport::caseLabel(c.json); }
 
 class IsIntTest : public testing::TestWithParam<IntCase> {};
 
@@ -90,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Values, IsIntTest, testing::Values(
     IntCase{R"(["3600"])", false, 0},
     IntCase{"[true]", false, 0},
     IntCase{"[null]", false, 0},
-    IntCase{"[[1]]", false, 0}));
+    IntCase{"[[1]]", false, 0}), testsupport::CaseName());
 
 TEST(JsonValueTest, SizeCountsOnlyContainers) {
   EXPECT_EQ(wxJSONValue().Size(), -1);
@@ -116,6 +121,8 @@ struct WriteCase {
   const char* text;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << testsupport::caseLabel(c.json); }
+
 class WriterTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriterTest, WritesOneLine) {
@@ -135,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Values, WriterTest, testing::Values(
     WriteCase{R"(["C:\\Media\\a.mp4"])", R"("C:\\Media\\a.mp4")"},
     WriteCase{R"(["q\"uote\n\t\u0001/é"])", "\"q\\\"uote\\n\\t\\u0001/\xc3\xa9\""},
     WriteCase{"[[1, 2 ,[ ], {}]]", "[1,2,[],{}]"},
-    WriteCase{R"([{"b" : [1,"x"], "a":{"c":null}}])", R"({"a" : {"c" : null},"b" : [1,"x"]})"}));
+    WriteCase{R"([{"b" : [1,"x"], "a":{"c":null}}])", R"({"a" : {"c" : null},"b" : [1,"x"]})"}), testsupport::CaseName());
 
 TEST(JsonWriterTest, WritesAValueBuiltInCode) {
   wxJSONValue object;
@@ -152,6 +159,8 @@ struct ReadCase {
   const char* writtenBack;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << testsupport::caseLabel(c.text); }
+
 class ReaderAcceptsTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReaderAcceptsTest, ParsesTheFirstValueOnly) {
@@ -163,12 +172,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderAcceptsTest, testing::Values(
     ReadCase{"x[1]y", "[1]"},
     ReadCase{"  garbage {\"k\":[true]} [2]", R"({"k" : [true]})"},
     ReadCase{"[1,2]]]", "[1,2]"},
-    ReadCase{"\n[\n\"a\",\r\n-0.5e1\n]", R"(["a",-5])"}));
+    ReadCase{"\n[\n\"a\",\r\n-0.5e1\n]", R"(["a",-5])"}), testsupport::CaseName());
 
 struct ErrorCase {
   const char* text;
   std::vector<const char*> errors;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testsupport::caseLabel(c.text); }
 
 class ReaderErrorTest : public testing::TestWithParam<ErrorCase> {};
 
@@ -198,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderErrorTest, testing::Values(
                "Error: line 1, col 4 - Invalid value 'b' (a text needs double quotes)",
                "Error: line 1, col 6 - Invalid value 'c' (a text needs double quotes)",
                "Error: line 1, col 8 - Invalid value 'd' (a text needs double quotes)",
-               "ERROR: too many error messages - ignoring further errors"}}));
+               "ERROR: too many error messages - ignoring further errors"}}), testsupport::CaseName());
 
 TEST(JsonReaderTest, DeepNestingIsAnErrorNotACrash) {
   const wxString deep = wxString('[', 100000) + wxString(']', 100000);

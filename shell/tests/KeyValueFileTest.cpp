@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "server/KeyValueFile.h"
 
 #include "TempFolder.h"
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"a=\n", "a", false, ""},
                     LookupCase{"k=1\rk=2\rk=3", "k", true, "3"},
                     LookupCase{"LogFile=x\n", "logFile", false, ""},
-                    LookupCase{"userName=\xC3\xA9l\xC3\xA8ve\n", "userName", true, "\xC3\xA9l\xC3\xA8ve"}));
+                    LookupCase{"userName=\xC3\xA9l\xC3\xA8ve\n", "userName", true, "\xC3\xA9l\xC3\xA8ve"}), testsupport::CaseName());
 
 struct NumberCase {
   const char* text;
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Values, KeyValueNumber,
                                          NumberCase{"httpPort=8 0", false, 0},
                                          NumberCase{"httpPort=2147483647", true, 2147483647},
                                          NumberCase{"httpPort=2147483648", false, 0},
-                                         NumberCase{"port=80", false, 0}));
+                                         NumberCase{"port=80", false, 0}), testsupport::CaseName());
 
 TEST(KeyValueFileReading, EmptyAndIgnoredOnlyFilesAreLoadedWithoutKeys)
 {

@@ -1,4 +1,5 @@
 // The addresses of the main window for each server state, and which pages may use the bridge.
+#include "CaseName.h"
 #include "windows/PageAddresses.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ struct TrustCase {
   bool trusted;
 };
 
+void PrintTo(const TrustCase& c, std::ostream* out)
+{
+  *out << testsupport::caseLabel(c.pageUrl) << " port " << c.port;
+}
+
 class TrustedPageTest : public testing::TestWithParam<TrustCase> {};
 
 TEST_P(TrustedPageTest, OnlyOurOwnPagesReachTheBridge) {
@@ -67,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, TrustedPageTest, testing::Values(
     TrustCase{"https://127.0.0.1:8080/face/index.html", 8080, false},
     TrustCase{"http://example.com/", 8080, false},
     TrustCase{"about:blank", 8080, false},
-    TrustCase{"", 8080, false}));
+    TrustCase{"", 8080, false}), testsupport::CaseName());
 
 TEST(TrustedPageTest, NoLocalPageTrustsNoFile) {
   EXPECT_FALSE(isTrustedPage("file:///opt/Brevlan/gui/index.html", "", 0));

@@ -1,6 +1,7 @@
 // The server state machine with a process interface of the test's own: every row of the
 // transition table, its announcements and log records, without processes or a display.
 
+#include "CaseName.h"
 #include "server/ServerControl.h"
 
 #include "LogCapture.h"
@@ -409,6 +410,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, ServerErrorText,
                                          ErrorTextCase{"a\rb", "a\nb\n"},
                                          ErrorTextCase{"\n", "\n"},
                                          ErrorTextCase{"bad \xFF byte", "bad \xEF\xBF\xBD byte\n"},
-                                         ErrorTextCase{"\xA9tail", "tail\n"}));
+                                         ErrorTextCase{"\xA9tail", "tail\n"}), testsupport::CaseName());
 
 }  // namespace

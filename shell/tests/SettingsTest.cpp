@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "platform/RegistryKey.h"
 #include "settings/Settings.h"
 #include "windows/BrowserControl.h"
@@ -176,7 +177,7 @@ TEST_P(MajorVersion, IsTheNumberBeforeTheFirstDot)
 INSTANTIATE_TEST_SUITE_P(Texts, MajorVersion,
                          testing::Values(VersionCase{"11.0.9600.17843", 11}, VersionCase{"9.11.9600.17843", 9},
                                          VersionCase{"8.0.7601.17514", 8}, VersionCase{"11", -1},
-                                         VersionCase{".0", -1}, VersionCase{"x.1", -1}, VersionCase{"", -1}));
+                                         VersionCase{".0", -1}, VersionCase{"x.1", -1}, VersionCase{"", -1}), testsupport::CaseName());
 
 TEST_F(SettingsStore, BrowserVersionFromTheStandInFirst)
 {

@@ -138,6 +138,8 @@ struct RefusalCase {
   const char* text;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class ShellRefusal : public ShellFixture, public testing::WithParamInterface<RefusalCase> {
 protected:
   void expectOnlyRefusal(SpawnedProcess& shell, long style, const std::string& text)

@@ -124,11 +124,11 @@ protected:
     const std::string window = std::to_string(gdk_x11_window_get_xid(gtk_widget_get_window(icon)));
     const int width = gtk_widget_get_allocated_width(icon);
     const int height = gtk_widget_get_allocated_height(icon);
-    ASSERT_EQ(xdotool({"mousemove", "--sync", "--window", window, std::to_string(width / 2),
-                       std::to_string(height / 2)}),
-              "0");
-    ASSERT_EQ(xdotool({"click", "--repeat", std::to_string(count), "--delay", "80",
-                       std::to_string(button)}),
+    // One request stream: the X server moves the pointer before it presses the button, so no
+    // "--sync" is needed (that waits for a pointer motion, and there is none when the pointer is
+    // already over the icon).
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height / 2),
+                       "click", "--repeat", std::to_string(count), "--delay", "80", std::to_string(button)}),
               "0");
   }
 

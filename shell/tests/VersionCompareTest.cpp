@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "update/VersionCompare.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"2.3", "2.3.0b2", 1}, VersionCase{"2.3.0", "2.3.0b2", 1},
                     VersionCase{"3.0", "3.0.0-beta", 1}, VersionCase{"2.3.0b2", "2.2.9", 1},
                     VersionCase{"2.2RC1", "2.2rc1", 0}, VersionCase{"2.2.0.1", "2.2", 1},
-                    VersionCase{"2.2-1", "2.2.1", 0}, VersionCase{"2.3b", "2.3b0", 0}));
+                    VersionCase{"2.2-1", "2.2.1", 0}, VersionCase{"2.3b", "2.3b0", 0}), testsupport::CaseName());
 
 // Every version of up to three runs drawn from numbers, pre-release marks and separators.
 std::vector<std::string> generatedVersions()

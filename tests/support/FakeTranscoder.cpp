@@ -1,4 +1,5 @@
 #include "FakeTranscoder.h"
+#include "WaitUntil.h"
 
 #include <Poco/JSON/Parser.h>
 
@@ -11,25 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
-#include <thread>
 
 namespace testsupport {
-
-namespace {
-
-template <class Ready>
-bool pollUntil(int timeoutMilliseconds, Ready ready)
-{
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-  for (;;)
-  {
-    if (ready()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-}  // namespace
 
 std::string fakeTranscoderPattern(std::size_t size, std::size_t offset)
 {
@@ -65,7 +49,7 @@ bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& rep
 
 bool waitForFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report, int timeoutMilliseconds)
 {
-  return pollUntil(timeoutMilliseconds, [&] { return readFakeTranscoderReport(path, report); });
+  return waitUntil([&] { return readFakeTranscoderReport(path, report); }, std::chrono::milliseconds(timeoutMilliseconds));
 }
 
 void makeReleaseFifo(const std::string& path)
@@ -77,10 +61,12 @@ bool releaseFakeTranscoder(const std::string& fifo, int timeoutMilliseconds)
 {
   // A FIFO opened without blocking for writing fails until its reader is there.
   int fd = -1;
-  const bool opened = pollUntil(timeoutMilliseconds, [&] {
-    fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    return fd >= 0;
-  });
+  const bool opened = waitUntil(
+      [&] {
+        fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+      },
+      std::chrono::milliseconds(timeoutMilliseconds));
   if (opened) ::close(fd);
   return opened;
 }
@@ -92,7 +78,7 @@ bool processExists(pid_t pid)
 
 bool waitForProcessGone(pid_t pid, int timeoutMilliseconds)
 {
-  return pollUntil(timeoutMilliseconds, [&] { return !processExists(pid); });
+  return waitUntil([&] { return !processExists(pid); }, std::chrono::milliseconds(timeoutMilliseconds));
 }
 
 }  // namespace testsupport

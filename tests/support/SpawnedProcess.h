@@ -2,6 +2,8 @@
 // A program a test starts: argument vector, extra environment, its standard input on a pipe the
 // test holds, its output into files. Always killed and reaped at the end.
 
+#include "WaitUntil.h"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -34,25 +36,7 @@ private:
   std::optional<int> status;
 };
 
-// Polls the condition every 20 ms until it holds or the time is up; its last answer.
-template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds timeout);
-
 // The whole content of a file, or empty text.
 std::string readFile(const std::string& path);
 
 }  // namespace testsupport
-
-#include <thread>
-
-template <typename Condition>
-bool testsupport::waitUntil(Condition condition, std::chrono::milliseconds timeout)
-{
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline)
-      return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
