@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <zlib.h>
 
 #include <fstream>
@@ -112,6 +114,12 @@ struct HugeCase {
   const char* fileName;
   std::function<std::string(const TempFolder&)> make;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const HugeCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
 
 const HugeCase hugeCases[] = {
     {"Tiff60000Square", "huge.tif", [](const TempFolder&) { return hugeTiff(60000, 60000); }},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <functional>
 
@@ -39,6 +41,12 @@ struct PngKind {
   std::function<Bitmap(FIBITMAP*)> convert;
   int saveFlags;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const PngKind& c, std::ostream* out)
+{
+  *out << c.label;
+}
 
 const PngKind pngKinds[] = {
     {"Rgb8Bit", [](FIBITMAP* p) { return Bitmap(FreeImage_Clone(p)); }, PNG_DEFAULT},

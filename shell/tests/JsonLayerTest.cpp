@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -226,6 +228,9 @@ struct RangeCase {
   std::string json;
   double value;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.name; }
 
 class OutOfRangeNumber : public testing::TestWithParam<RangeCase> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const std::string stoppedServer = "AutoStartServer=0\n";
@@ -38,6 +40,9 @@ struct FrameAttack {
   const char* navigation;      // how the frame reaches the bridge
   bool byClick;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const FrameAttack& c, std::ostream* out) { *out << c.name; }
 
 class ForeignFrame : public WebWindowFixture, public testing::WithParamInterface<FrameAttack> {
  protected:
@@ -148,6 +153,9 @@ struct NewWindowCase {
   bool byClick;         // the page waits for a click anywhere
   const char* record;   // the journal's line
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const NewWindowCase& c, std::ostream* out) { *out << c.name; }
 
 class NewWindow : public WebWindowFixture, public testing::WithParamInterface<NewWindowCase> {};
 

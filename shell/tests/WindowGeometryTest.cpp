@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 
 namespace {
@@ -14,6 +16,9 @@ struct GroupCase {
   const char* windowName;
   const char* group;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const GroupCase& c, std::ostream* out) { *out << c.name; }
 
 class GroupName : public testing::TestWithParam<GroupCase> {};
 
@@ -47,6 +52,9 @@ struct ClampCase {
   wxSize asked;
   wxSize given;
 };
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const ClampCase& c, std::ostream* out) { *out << c.name; }
 
 class ClampedSize : public testing::TestWithParam<ClampCase> {};
 
