@@ -2,17 +2,7 @@
 // Windows C run-time would, as an independent reading of its rules has them.
 #include "platform/CommandLine.h"
 
-#include "CommandLineCases.h"
-#include "CommandLineReference.h"
-#include "FuzzCheck.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-  // The oracle is trusted only while it passes the table every splitter is held to.
-  for (const CommandLineCase& c : commandLineCases())
-    FUZZ_CHECK(referenceCommandLineSplit(c.line) == c.arguments, "reference splitter fails %s", c.name);
-  return 0;
-}
+#include "CommandLineOracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,6 +4,7 @@
 #include "ProxyInFront.h"
 
 #include "FakeTranscoder.h"
+#include "NoiseTexts.h"
 #include "RawHttpClient.h"
 #include "TestPaths.h"
 
@@ -52,28 +53,11 @@ protected:
   }
 };
 
-// The noise texts, as the transcoders write them; a line holding any of them is not echoed.
-const char* const noiseTexts[] = {
-  "AVFrame.format is not set",
-  "AVFrame.width or height is not set",
-  "MEncoder SVN",
-  "Channel layout not specified",
-  "No channel layout specified",
-  "buffer underflow",
-  "packet too large",
-  "Last message repeated",
-  "max bitrate possibly too small",
-  "Broken pipe",
-  "av_interleaved_write_frame",
-  "Could not find ref with POC",
-  "mux_ps mux: Open",
-  "stream_out_transcode stream out",
-};
 
 TEST_F(EchoedErrors, LinesHoldingANoiseTextAreDroppedAndOthersEchoed)
 {
   std::vector<std::string> actions;
-  for (const char* text : noiseTexts)
+  for (const char* text : noisetest::expectedNoiseTexts)
     actions.push_back(std::string("\"err=[mpegts @ 0x55] ") + text + " (repeated)\"");
   // The same words in another case are not noise.
   actions.push_back("\"err=broken pipe\"");

@@ -1,4 +1,5 @@
 #include "ErrorNoise.h"
+#include "NoiseTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,23 +7,7 @@
 
 namespace {
 
-// The noise texts as the transcoders write them, in the order they are tested.
-const char* const expectedNoiseTexts[] = {
-  "AVFrame.format is not set",
-  "AVFrame.width or height is not set",
-  "MEncoder SVN",
-  "Channel layout not specified",
-  "No channel layout specified",
-  "buffer underflow",
-  "packet too large",
-  "Last message repeated",
-  "max bitrate possibly too small",
-  "Broken pipe",
-  "av_interleaved_write_frame",
-  "Could not find ref with POC",
-  "mux_ps mux: Open",
-  "stream_out_transcode stream out",
-};
+using noisetest::expectedNoiseTexts;
 
 TEST(ErrorNoise, TheListIsExactlyTheKnownTexts)
 {

@@ -40,6 +40,22 @@ protected:
   }
 
   std::string shellOutput() const { return testsupport::readFile(folder / "shell-output.txt"); }
+
+  // The main window: its own title, or the page's once the page has named itself; 0 when neither
+  // shows in time.
+  unsigned long waitForMainWindow() const
+  {
+    unsigned long window = 0;
+    testsupport::waitUntil(
+        [&] {
+          window = shelltest::windowTitled(display(), "Brevlan media: Home");
+          if (window == 0)
+            window = shelltest::windowTitled(display(), "Brevlan Media Server");
+          return window != 0;
+        },
+        webPatience);
+    return window;
+  }
 };
 
 TEST_F(ShellStartup, ASettingsFolderThatCannotBeWrittenNeitherInterruptsNorCrashes)
@@ -48,16 +64,7 @@ TEST_F(ShellStartup, ASettingsFolderThatCannotBeWrittenNeitherInterruptsNorCrash
   // A file where the folder belongs: every write fails, also for a user who may write anywhere.
   testsupport::writeFile(configFolder() + "/Brevlan", "not a folder");
   start();
-  // The main window: its own title, or the page's once the page has named itself.
-  unsigned long window = 0;
-  testsupport::waitUntil(
-      [&] {
-        window = shelltest::windowTitled(display(), "Brevlan media: Home");
-        if (window == 0)
-          window = shelltest::windowTitled(display(), "Brevlan Media Server");
-        return window != 0;
-      },
-      webPatience);
+  const unsigned long window = waitForMainWindow();
   ASSERT_NE(window, 0u) << journal();
   shelltest::resizeWindow(display(), window, 640, 620);
   EXPECT_FALSE(toolkitBoxShown());
@@ -109,16 +116,7 @@ TEST_F(ShellStartup, TerminationWhileABoxIsOpenCancelsTheBoxAndEnds)
   start();
   // A server of ours runs: closing the main window asks first.
   ASSERT_TRUE(waitForJournal("state 2\t")) << journal();
-  // The main window: its own title, or the page's once the page has named itself.
-  unsigned long window = 0;
-  testsupport::waitUntil(
-      [&] {
-        window = shelltest::windowTitled(display(), "Brevlan media: Home");
-        if (window == 0)
-          window = shelltest::windowTitled(display(), "Brevlan Media Server");
-        return window != 0;
-      },
-      webPatience);
+  const unsigned long window = waitForMainWindow();
   ASSERT_NE(window, 0u) << journal();
   shelltest::askToClose(display(), window);
   ASSERT_NE(waitForTitle("Confirm exit"), 0u);
