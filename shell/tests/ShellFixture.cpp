@@ -42,7 +42,7 @@ void ShellFixture::install(const std::string& root, const std::vector<std::strin
   testsupport::writeFile(root + "/app/srv.arg", args);
 }
 
-std::map<std::string, std::string> ShellFixture::environment(const std::string& journal) const
+testsupport::EnvironmentChanges ShellFixture::environment(const std::string& journal) const
 {
   return {{"HOME", folder / "home"},
           {"XDG_CONFIG_HOME", configFolder()},

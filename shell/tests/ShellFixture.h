@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +29,7 @@ protected:
   void install(const std::string& root, const std::vector<std::string>& serverArgs = {}, InstalledFiles files = InstalledFiles());
 
   // The environment of a program run: private home, config and runtime folders, the X server.
-  std::map<std::string, std::string> environment(const std::string& journal) const;
+  testsupport::EnvironmentChanges environment(const std::string& journal) const;
 
   // Starts the installed program; `journal` receives its test journal (empty: none).
   std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal);
