@@ -105,10 +105,10 @@ void AgentDriver::closeOutput()
     output.reset();
 }
 
-bool AgentDriver::readMore(std::string& into)
+bool AgentDriver::readMore(std::string& into, testsupport::Deadline deadline)
 {
   pollfd readable{output.get(), POLLIN, 0};
-  const int ready = ::poll(&readable, 1, static_cast<int>(patience.count()));
+  const int ready = ::poll(&readable, 1, testsupport::millisecondsLeft(deadline));
   if (ready <= 0) {
     ADD_FAILURE() << "no output from the agent within the deadline";
     return false;
@@ -123,6 +123,7 @@ bool AgentDriver::readMore(std::string& into)
 
 std::string AgentDriver::readUntil(const std::string& end)
 {
+  const testsupport::Deadline deadline = testsupport::deadlineIn(patience);
   for (;;) {
     const size_t found = pending.find(end);
     if (found != std::string::npos) {
@@ -130,7 +131,7 @@ std::string AgentDriver::readUntil(const std::string& end)
       pending.erase(0, found + end.size());
       return text;
     }
-    if (!readMore(pending)) {
+    if (!readMore(pending, deadline)) {
       std::string text;
       text.swap(pending);
       return text;

@@ -44,7 +44,7 @@ public:
   std::string errorOutput();
 
 private:
-  bool readMore(std::string& into);
+  bool readMore(std::string& into, testsupport::Deadline deadline);
 
   bool terminal = false;
   std::optional<testsupport::TestProcess> agent;

@@ -2,6 +2,7 @@
 // An installation of Brevlan with the test media server in a fresh folder (with a blank in its
 // name), a private X server and a private user environment, and the program run from there.
 
+#include "OrphanReaper.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "XvfbServer.h"
@@ -22,7 +23,6 @@ struct InstalledFiles {
 class ShellFixture : public testing::Test {
 protected:
   ShellFixture();
-  ~ShellFixture() override;
 
   // Installs under `root` (the program in its bin folder) with app/srv.arg holding `serverArgs`
   // lines, and --record=<recordPath()> first.
@@ -44,6 +44,8 @@ protected:
   std::string configFolder() const { return folder / "config"; }
   std::string journalPath() const { return folder / "journal"; }
 
+  // Servers left behind by a program the test ends become this process's children and are reaped.
+  testsupport::OrphanReaper orphans;
   testsupport::TempFolder folder;
   testsupport::XvfbServer xvfb;
 };
