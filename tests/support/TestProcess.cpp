@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -48,7 +49,10 @@ public:
     check(posix_spawn_file_actions_addopen(&_actions, childFd, path.c_str(), flags, 0600));
   }
   void closeFrom(int fd) { check(posix_spawn_file_actions_addclosefrom_np(&_actions, fd)); }
-  void changeFolder(const std::string& folder) { check(posix_spawn_file_actions_addchdir_np(&_actions, folder.c_str())); }
+  void changeFolder(const std::string& folder)
+  {
+    check(posix_spawn_file_actions_addchdir_np(&_actions, folder.c_str()));
+  }
   const posix_spawn_file_actions_t* get() const { return &_actions; }
 
 private:
@@ -92,6 +96,28 @@ std::array<UniqueFd, 2> makePipe()
   return {UniqueFd(ends[0]), UniqueFd(ends[1])};
 }
 
+// Adds what makes the child's descriptor `childFd` the stream; for a pipe, the child's end goes to
+// `childEnd` and the test's end is returned.
+UniqueFd connect(FileActions& actions, const ChildStream& stream, int childFd, UniqueFd& childEnd)
+{
+  const bool input = childFd == 0;
+  switch (stream.kind) {
+    case ChildStream::Kind::nullDevice: actions.open(childFd, "/dev/null", input ? O_RDONLY : O_WRONLY); break;
+    case ChildStream::Kind::file:
+      actions.open(childFd, stream.path, input ? O_RDONLY : O_WRONLY | O_CREAT | O_APPEND);
+      break;
+    case ChildStream::Kind::descriptor: actions.duplicate(stream.fd, childFd); break;
+    case ChildStream::Kind::inherited: break;
+    case ChildStream::Kind::pipe: {
+      auto [readEnd, writeEnd] = makePipe();
+      childEnd = std::move(input ? readEnd : writeEnd);
+      actions.duplicate(childEnd.get(), childFd);
+      return std::move(input ? writeEnd : readEnd);
+    }
+  }
+  return UniqueFd();
+}
+
 std::vector<char*> pointers(std::vector<std::string>& texts)
 {
   std::vector<char*> result;
@@ -109,25 +135,8 @@ TestProcess::TestProcess(const ChildSpec& spec) : _stopGrace(spec.stopGrace)
     throw std::invalid_argument("a child needs a program");
   FileActions actions;
   std::array<UniqueFd, 3> childEnds;  // closed here once the child has its copies
-  for (int childFd = 0; childFd < 3; ++childFd) {
-    const ChildStream& stream = spec.streams[static_cast<std::size_t>(childFd)];
-    const int access = childFd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_APPEND;
-    switch (stream.kind) {
-      case ChildStream::Kind::nullDevice: actions.open(childFd, "/dev/null", childFd == 0 ? O_RDONLY : O_WRONLY); break;
-      case ChildStream::Kind::file: actions.open(childFd, stream.path, access); break;
-      case ChildStream::Kind::descriptor: actions.duplicate(stream.fd, childFd); break;
-      case ChildStream::Kind::inherited: break;
-      case ChildStream::Kind::pipe: {
-        auto ends = makePipe();
-        // The child reads its stdin's pipe and writes the others.
-        const std::size_t childEnd = childFd == 0 ? 0 : 1;
-        childEnds[static_cast<std::size_t>(childFd)] = std::move(ends[childEnd]);
-        _pipes[static_cast<std::size_t>(childFd)] = std::move(ends[1 - childEnd]);
-        actions.duplicate(childEnds[static_cast<std::size_t>(childFd)].get(), childFd);
-        break;
-      }
-    }
-  }
+  for (std::size_t childFd = 0; childFd < 3; ++childFd)
+    _pipes[childFd] = connect(actions, spec.streams[childFd], static_cast<int>(childFd), childEnds[childFd]);
   // Descriptors some library opened without close-on-exec stay in the test process.
   actions.closeFrom(3);
   if (!spec.folder.empty())
