@@ -28,7 +28,7 @@ brevlan::Server* instance()
   return theServer;
 }
 
-int state()
+ServerState state()
 {
   return control().state();
 }
@@ -79,7 +79,7 @@ void toggle()
   control().toggle();
 }
 
-int addStateListener(std::function<void(int state)> listener)
+int addStateListener(std::function<void(ServerState state)> listener)
 {
   return control().addListener(std::move(listener));
 }

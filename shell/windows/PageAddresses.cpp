@@ -6,8 +6,6 @@ namespace brevlan {
 
 namespace {
 
-enum { stateStopped = 0, stateBusy = 1, stateRunning = 2, stateFailed = 3 };
-
 bool isUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
@@ -85,9 +83,9 @@ wxString serverPageUrl(long port, int page) {
 
 wxString stateUrl(const StatePage& page) {
   switch (page.state) {
-    case stateRunning: return serverPageUrl(page.httpPort, page.pageIndex);
-    case stateFailed: return page.localPageUrl + "?!" + percentEncoded(page.errorText);
-    case stateBusy: return page.localPageUrl + "?busy";
+    case ServerRunning: return serverPageUrl(page.httpPort, page.pageIndex);
+    case ServerFailed: return page.localPageUrl + "?!" + percentEncoded(page.errorText);
+    case ServerStarting: return page.localPageUrl + "?busy";
     default: return page.localPageUrl;
   }
 }

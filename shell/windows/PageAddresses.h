@@ -2,6 +2,8 @@
 // The addresses the web windows show and trust: the local page with the server state in its query,
 // the server's start pages, and the test that lets a page reach the bridge.
 
+#include "server/ServerState.h"
+
 #include <wx/string.h>
 
 namespace brevlan {
@@ -20,9 +22,9 @@ wxString fileUrl(const wxString& path);
 // carries "#", "?", "&" and all the rest to the page.
 wxString percentEncoded(const wxString& text);
 
-// What the main window shows for a server state (values of ServerState).
+// What the main window shows for a server state.
 struct StatePage {
-  int state;
+  ServerState state;
   wxString localPageUrl;
   long httpPort;
   int pageIndex;
