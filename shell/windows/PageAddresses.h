@@ -8,7 +8,8 @@
 
 namespace brevlan {
 
-// The main window's server pages, indexed 0 to 3; page 4 of showMainWindow means "keep the page".
+// The main window's server pages, indexed 0 to 3; keepCurrentPage as showMainWindow's page keeps
+// the page the window shows.
 extern const char* const startPages[4];
 constexpr int keepCurrentPage = 4;
 
