@@ -58,12 +58,6 @@ bool ownsProcess()
   return control().ownsProcess();
 }
 
-const wxString& baseUrl()
-{
-  static const wxString url = "http://127.0.0.1";
-  return url;
-}
-
 void start()
 {
   control().start();

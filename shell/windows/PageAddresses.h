@@ -13,9 +13,6 @@ namespace brevlan {
 extern const char* const startPages[4];
 constexpr int keepCurrentPage = 4;
 
-// "http://127.0.0.1", the server's base address.
-const wxString& serverBaseUrl();
-
 // The file address of a local file, with characters that cannot stand in a URL path escaped.
 wxString fileUrl(const wxString& path);
 
