@@ -2,8 +2,8 @@
 
 #include "Charset.h"
 
-#include "CommandTable.h"
 #include "JsonKeys.h"
+#include "commands/Commands.h"
 #include "platform/RegularFile.h"
 
 #include <sys/stat.h>
@@ -109,5 +109,3 @@ juce::Result charset(const juce::var& args, juce::var& result)
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(charset, "File charset detection")
