@@ -1,7 +1,7 @@
 // alert, confirm and prompt: the page's message, confirmation and input boxes, captioned with the
 // program's display name over the calling window.
-#include "cmd/CommandDialogs.h"
 #include "cmd/GuiCommands.h"
+#include "dialogs/Dialogs.h"
 
 #include "IApp.h"
 
@@ -11,7 +11,7 @@ namespace brevlan {
 
 wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 1) return "Alert command requires one argument";
-  commandDialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
+  dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
                               wxOK | wxICON_INFORMATION | wxCENTRE);
   return wxString();
 }
@@ -19,7 +19,7 @@ wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
 // True for OK; false for Cancel and for a box closed without an answer.
 wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
   if (args.Size() != 1) return "Confirm command requires one argument";
-  const int answer = commandDialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
+  const int answer = dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
                                                  wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
   result = wxJSONValue(answer == wxOK);
   return wxString();
@@ -31,7 +31,7 @@ wxString gxPrompt(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
   if (args.Size() < 1) return "Prompt command requires one argument";
   const wxString defaultText = args.Size() >= 2 ? args.ItemAt(1).AsString() : wxString();
   const auto entered =
-      commandDialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
+      dialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
   result = entered ? wxJSONValue(*entered) : wxJSONValue();
   return wxString();
 }
