@@ -73,6 +73,7 @@ TEST_F(LogSave, AsksForALogFileAndWritesANewOneWithoutAQuestion)
 {
   const std::string path = folder / "saved log.txt";
   dialogs.pathOrText = wxString::FromUTF8(path);
+  const std::string before = shown();
   save();
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_EQ(dialogs.asked[0].kind, "save");
@@ -80,9 +81,11 @@ TEST_F(LogSave, AsksForALogFileAndWritesANewOneWithoutAQuestion)
   EXPECT_EQ(dialogs.asked[0].caption, "txt");
   EXPECT_EQ(dialogs.asked[0].extra, "log.txt");
   const std::string saved = testsupport::readFile(path);
-  EXPECT_EQ(saved.rfind(shown(), 0), 0u) << saved;
+  EXPECT_EQ(saved.rfind(before, 0), 0u) << saved;
   expectTheLog(saved);
+  // The window shows where its text went.
   EXPECT_TRUE(capture->has(wxLOG_Status, "Log saved to the file '" + path + "'."));
+  EXPECT_NE(shown().find("] Log saved to the file '" + path + "'."), std::string::npos) << shown();
 }
 
 TEST_F(LogSave, ACancelledSaveWritesNothing)
