@@ -3,6 +3,8 @@
 // choosers. The program shows the toolkit's own; a test run puts the journal's in their place (see
 // JournalDialogs.h) and in-process tests put stand-ins that record the question and answer it.
 
+#include <wx/arrstr.h>
+#include <wx/dynarray.h>
 #include <wx/string.h>
 
 #include <optional>
@@ -39,6 +41,11 @@ public:
 
   // A folder dialog starting at `folder`; the chosen folder on OK.
   virtual std::optional<wxString> chooseFolder(wxWindow* parent, const wxString& title, const wxString& folder) = 0;
+
+  // Several log records that reach the user at once, in one window titled `title`: each text with its
+  // level (wxLOG_Error, wxLOG_Warning) and time; `style` the icon of the most severe.
+  virtual void logRecords(const wxArrayString& texts, const wxArrayInt& levels, const wxArrayLong& times,
+                          const wxString& title, long style) = 0;
 
   // A save dialog for a `what` file (its title says so), offering `defaultName` and the files that
   // end in ".`extension`"; the chosen path on OK.

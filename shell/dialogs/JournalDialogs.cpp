@@ -46,6 +46,12 @@ std::optional<wxString> JournalDialogs::chooseFolder(wxWindow*, const wxString& 
   return recordedChoice("chooseFolder", title, folder);
 }
 
+void JournalDialogs::logRecords(const wxArrayString& texts, const wxArrayInt&, const wxArrayLong&,
+                                const wxString& title, const long style)
+{
+  messageBox(nullptr, wxJoin(texts, '\n', '\0'), title, wxOK | style);
+}
+
 std::optional<wxString> JournalDialogs::chooseSaveFile(wxWindow*, const wxString& what, const wxString&,
                                                        const wxString& defaultName)
 {

@@ -2,6 +2,7 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
 #include <wx/textdlg.h>
@@ -19,6 +20,21 @@ int boxButton(const int modalResult)
   default: return wxCANCEL;
   }
 }
+
+// The toolkit shows several log records in a window of its own that only its GUI log target opens:
+// the records are given to one such target and flushed.
+class RecordsWindow : public wxLogGui {
+public:
+  void show(const wxArrayString& texts, const wxArrayInt& levels, const wxArrayLong& times)
+  {
+    for (size_t n = 0; n < texts.size(); ++n) {
+      wxLogRecordInfo info;
+      info.timestampMS = static_cast<wxLongLong_t>(times[n]) * 1000;
+      DoLogRecord(static_cast<wxLogLevel>(levels[n]), texts[n], info);
+    }
+    Flush();
+  }
+};
 
 }  // namespace
 
@@ -62,6 +78,12 @@ std::optional<wxString> ToolkitDialogs::chooseFolder(wxWindow* const parent, con
   if (dialog.ShowModal() != wxID_OK)
     return std::nullopt;
   return dialog.GetPath();
+}
+
+void ToolkitDialogs::logRecords(const wxArrayString& texts, const wxArrayInt& levels, const wxArrayLong& times,
+                                const wxString&, long)
+{
+  RecordsWindow().show(texts, levels, times);
 }
 
 std::optional<wxString> ToolkitDialogs::chooseSaveFile(wxWindow* const parent, const wxString& what,

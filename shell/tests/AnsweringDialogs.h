@@ -47,6 +47,12 @@ struct AnsweringDialogs : brevlan::Dialogs {
     asked.push_back({"folder", title, wxString(), folder, 0});
     return pathOrText;
   }
+  // The texts one per line, the title as the caption.
+  void logRecords(const wxArrayString& texts, const wxArrayInt&, const wxArrayLong&, const wxString& title,
+                  long style) override
+  {
+    asked.push_back({"records", wxJoin(texts, '\n', '\0'), title, wxString(), style});
+  }
   // `what` as the text, the extension as the caption, the offered name as the extra.
   std::optional<wxString> chooseSaveFile(wxWindow*, const wxString& what, const wxString& extension,
                                          const wxString& defaultName) override

@@ -63,6 +63,15 @@ TEST_F(JournalDialogsTest, EachQuestionIsOneEscapedLineAndAnsweredAtOnce)
        "chooseFile Pick\\na clip\t/home/a b", "<cancelled>"},
       {"folder", [](JournalDialogs& d) { return answerText(d.chooseFolder(nullptr, "Where?", "/tmp")); },
        "chooseFolder Where?\t/tmp", "<cancelled>"},
+      {"several log records",
+       [](JournalDialogs& d) {
+         wxArrayString texts;
+         texts.Add("first");
+         texts.Add("second");
+         d.logRecords(texts, wxArrayInt(), wxArrayLong(), "Brevlan Media Server Warning", wxICON_EXCLAMATION);
+         return std::string("<shown>");
+       },
+       "box 260\tBrevlan Media Server Warning\tfirst\\nsecond", "<shown>"},
       {"save file",
        [](JournalDialogs& d) { return answerText(d.chooseSaveFile(nullptr, "log", "txt", "log.txt")); },
        "chooseSaveFile log\tlog.txt", "<cancelled>"},
