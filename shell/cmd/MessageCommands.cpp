@@ -11,8 +11,7 @@ namespace brevlan {
 
 wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 1) return "Alert command requires one argument";
-  dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
-                              wxOK | wxICON_INFORMATION | wxCENTRE);
+  dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(), wxOK | wxICON_INFORMATION | wxCENTRE);
   return wxString();
 }
 
@@ -20,7 +19,7 @@ wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
 wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
   if (args.Size() != 1) return "Confirm command requires one argument";
   const int answer = dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
-                                                 wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+                                          wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
   result = wxJSONValue(answer == wxOK);
   return wxString();
 }
@@ -30,8 +29,7 @@ wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
 wxString gxPrompt(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
   if (args.Size() < 1) return "Prompt command requires one argument";
   const wxString defaultText = args.Size() >= 2 ? args.ItemAt(1).AsString() : wxString();
-  const auto entered =
-      dialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
+  const auto entered = dialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
   result = entered ? wxJSONValue(*entered) : wxJSONValue();
   return wxString();
 }

@@ -21,9 +21,8 @@ int JournalDialogs::messageBox(wxWindow*, const wxString& text, const wxString& 
   return wxOK;
 }
 
-CheckedAnswer JournalDialogs::checkedMessageBox(wxWindow* const parent, const wxString& text,
-                                                const wxString& caption, const long style,
-                                                const wxString& checkBoxLabel)
+CheckedAnswer JournalDialogs::checkedMessageBox(wxWindow* const parent, const wxString& text, const wxString& caption,
+                                                const long style, const wxString& checkBoxLabel)
 {
   journalLine("ask " + journalEscape(caption));
   return shown.checkedMessageBox(parent, text, caption, style, checkBoxLabel);

@@ -14,10 +14,10 @@ namespace {
 int boxButton(const int modalResult)
 {
   switch (modalResult) {
-  case wxID_YES: return wxYES;
-  case wxID_NO: return wxNO;
-  case wxID_OK: return wxOK;
-  default: return wxCANCEL;
+    case wxID_YES: return wxYES;
+    case wxID_NO: return wxNO;
+    case wxID_OK: return wxOK;
+    default: return wxCANCEL;
   }
 }
 
@@ -38,8 +38,7 @@ public:
 
 }  // namespace
 
-int ToolkitDialogs::messageBox(wxWindow* const parent, const wxString& text, const wxString& caption,
-                               const long style)
+int ToolkitDialogs::messageBox(wxWindow* const parent, const wxString& text, const wxString& caption, const long style)
 {
   return wxMessageBox(text, caption, style, parent);
 }

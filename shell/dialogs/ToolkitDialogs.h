@@ -14,8 +14,8 @@ public:
                                     const wxString& defaultText) override;
   std::optional<wxString> chooseFile(wxWindow* parent, const wxString& title, const wxString& folder) override;
   std::optional<wxString> chooseFolder(wxWindow* parent, const wxString& title, const wxString& folder) override;
-  void logRecords(const wxArrayString& texts, const wxArrayInt& levels, const wxArrayLong& times,
-                  const wxString& title, long style) override;
+  void logRecords(const wxArrayString& texts, const wxArrayInt& levels, const wxArrayLong& times, const wxString& title,
+                  long style) override;
   std::optional<wxString> chooseSaveFile(wxWindow* parent, const wxString& what, const wxString& extension,
                                          const wxString& defaultName) override;
 };

@@ -21,8 +21,8 @@ std::optional<bool> openLogFile(wxFile& file, const wxString& path)
   if (!wxFile::Exists(path))
     return file.Create(path);
   const int answer = dialogs().messageBox(
-      nullptr, wxString::Format(_("Append log to file '%s' (choosing [No] will overwrite it)?"), path),
-      _("Question"), wxICON_QUESTION | wxYES_NO | wxCANCEL);
+      nullptr, wxString::Format(_("Append log to file '%s' (choosing [No] will overwrite it)?"), path), _("Question"),
+      wxICON_QUESTION | wxYES_NO | wxCANCEL);
   if (answer == wxYES)
     return file.Open(path, wxFile::write_append);
   if (answer == wxNO)

@@ -44,17 +44,14 @@ TEST_F(JournalDialogsTest, EachQuestionIsOneEscapedLineAndAnsweredAtOnce)
   } cases[] = {
       {"message box",
        [](JournalDialogs& d) {
-         return std::to_string(d.messageBox(nullptr, "Line 1\nTab\there\r \\ end", "Brevlan Media Server",
-                                            wxOK | wxICON_ERROR));
+         return std::to_string(
+             d.messageBox(nullptr, "Line 1\nTab\there\r \\ end", "Brevlan Media Server", wxOK | wxICON_ERROR));
        },
        "box 516\tBrevlan Media Server\tLine 1\\nTab\\there\\r \\\\ end", std::to_string(wxOK)},
       {"question answered with OK",
-       [](JournalDialogs& d) {
-         return std::to_string(d.messageBox(nullptr, "Sure?", "Caption", wxYES_NO | wxCANCEL));
-       },
+       [](JournalDialogs& d) { return std::to_string(d.messageBox(nullptr, "Sure?", "Caption", wxYES_NO | wxCANCEL)); },
        "box 26\tCaption\tSure?", std::to_string(wxOK)},
-      {"text entry",
-       [](JournalDialogs& d) { return answerText(d.textEntry(nullptr, "Name?", "Cap\ttion", "Ann\tB")); },
+      {"text entry", [](JournalDialogs& d) { return answerText(d.textEntry(nullptr, "Name?", "Cap\ttion", "Ann\tB")); },
        "prompt Cap\\ttion\tName?\tAnn\\tB", "Ann\tB"},
       {"text entry without default",
        [](JournalDialogs& d) { return answerText(d.textEntry(nullptr, "Name?", "Caption", "")); },
@@ -72,8 +69,7 @@ TEST_F(JournalDialogsTest, EachQuestionIsOneEscapedLineAndAnsweredAtOnce)
          return std::string("<shown>");
        },
        "box 260\tBrevlan Media Server Warning\tfirst\\nsecond", "<shown>"},
-      {"save file",
-       [](JournalDialogs& d) { return answerText(d.chooseSaveFile(nullptr, "log", "txt", "log.txt")); },
+      {"save file", [](JournalDialogs& d) { return answerText(d.chooseSaveFile(nullptr, "log", "txt", "log.txt")); },
        "chooseSaveFile log\tlog.txt", "<cancelled>"},
   };
   JournalDialogs dialogs;
