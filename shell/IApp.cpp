@@ -11,6 +11,7 @@
 #include "settings/InstallPaths.h"
 #include "settings/Settings.h"
 #include "windows/BrowserControl.h"
+#include "windows/PageAddresses.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -129,7 +130,7 @@ bool IApp::OnInit()
   if (getAutoStartServer())
     srv::start();
   if (!startHidden())
-    runHook(appHooks().showMainWindow, 4);
+    runHook(appHooks().showMainWindow, keepCurrentPage);
   runHook(appHooks().initUpdater);
   journalLine("started");
   return true;

@@ -46,7 +46,7 @@ TopFrame::~TopFrame() {
 }
 
 wxString TopFrame::stateUrl() {
-  const int state = srv::state();
+  const ServerState state = srv::state();
   const wxString url =
       brevlan::stateUrl({state, localPage, srv::httpPort(), pageIndex, srv::errorText()});
   if (state == ServerRunning) pageIndex = 0;
@@ -58,7 +58,7 @@ void TopFrame::showPage(int page) {
   loadUrl(stateUrl());
 }
 
-void TopFrame::OnServerState(int) { loadUrl(stateUrl()); }
+void TopFrame::OnServerState(ServerState) { loadUrl(stateUrl()); }
 
 void TopFrame::OnClose(wxCloseEvent& event) {
   const int exitMode = getExitMode();

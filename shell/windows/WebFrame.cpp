@@ -120,7 +120,7 @@ void WebFrame::scheduleFocus() {
   focusTimer->StartOnce(focusDelayMs);
 }
 
-void WebFrame::OnServerState(int state) {
+void WebFrame::OnServerState(ServerState state) {
   if (state != ServerStopped && state != ServerFailed) return;
   destroyWhenFree();
 }
