@@ -2,8 +2,11 @@
 // Runs the real BrevlanAgent for a test, and always reaps it, where the shared process driver does
 // not reach: a pseudo-terminal as its input and output, or a test that drops its end of the output.
 
+#include "TestProcess.h"
+#include "UniqueFd.h"
+
+#include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace agenttest {
@@ -15,7 +18,6 @@ class AgentDriver {
 public:
   explicit AgentDriver(Connection connection = Connection::pipes,
                         const std::vector<std::string>& arguments = {});
-  ~AgentDriver();
   AgentDriver(const AgentDriver&) = delete;
   AgentDriver& operator=(const AgentDriver&) = delete;
 
@@ -42,13 +44,13 @@ public:
   std::string errorOutput();
 
 private:
-  bool readMore(std::string& into);
+  bool readMore(std::string& into, testsupport::Deadline deadline);
 
-  pid_t pid = -1;
-  int input = -1;
-  int output = -1;
-  int errors = -1;
   bool terminal = false;
+  std::optional<testsupport::TestProcess> agent;
+  testsupport::UniqueFd input;
+  testsupport::UniqueFd output;
+  testsupport::UniqueFd errors;
   std::string pending;
 };
 

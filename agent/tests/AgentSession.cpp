@@ -22,7 +22,7 @@ std::vector<std::string> withAgent(std::vector<std::string> settings)
 
 }  // namespace
 
-AgentSession::AgentSession(const testsupport::ProcessDriver::Environment& environment)
+AgentSession::AgentSession(const testsupport::EnvironmentChanges& environment)
     : agent_(BREVLAN_AGENT_EXE, {}, environment)
 {
   awaitReady(agent_);

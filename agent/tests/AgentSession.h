@@ -21,7 +21,7 @@ struct Reply {
 class AgentSession {
 public:
   // Starts the agent with the test's environment changed by `environment` and waits for "ready".
-  explicit AgentSession(const testsupport::ProcessDriver::Environment& environment = {});
+  explicit AgentSession(const testsupport::EnvironmentChanges& environment = {});
 
   // Chooses the start through /usr/bin/env.
   struct ThroughEnv {};

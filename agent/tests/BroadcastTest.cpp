@@ -118,14 +118,14 @@ public:
 TEST(BroadcastToAStalledDisplay, FailsInBoundedTimeAndTheAgentAnswersOn)
 {
   const SilentDisplay silent;
-  AgentSession agent(testsupport::ProcessDriver::Environment{{"DISPLAY", silent.name}});
+  AgentSession agent(testsupport::EnvironmentChanges{{"DISPLAY", silent.name}});
   EXPECT_EQ("Broadcast display does not answer", agent.request("broadcast?name=x").error);
   EXPECT_TRUE(agent.request("help").ok);
 }
 
 TEST(BroadcastWithoutDisplay, SaysSo)
 {
-  AgentSession agent(testsupport::ProcessDriver::Environment{{"DISPLAY", ""}});
+  AgentSession agent(testsupport::EnvironmentChanges{{"DISPLAY", ""}});
   EXPECT_EQ("Broadcast display is not available", agent.request("broadcast?name=x").error);
 }
 

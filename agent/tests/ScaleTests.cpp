@@ -5,11 +5,11 @@
 #include "AgentCall.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
+#include "TestProcess.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -391,18 +391,14 @@ TEST_F(ScaleTest, FullDiskIsAFailureAndLeavesNoPartialFile)
   writeJpeg(quadrantPicture(400, 400).get(), inside(temp, "photo.jpg"), 0);
   ScaleArgs args{inside(temp, "photo.jpg"), target};
   args.width = args.height = 400;
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testsupport::TestProcess child([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit {1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const Reply reply = scale(args);
-    ::_exit(reply.outcome.getErrorMessage() == "FreeImage_SaveU() error" ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return reply.outcome.getErrorMessage() == "FreeImage_SaveU() error" ? 0 : 1;
+  });
+  EXPECT_EQ(child.wait(testsupport::deadlineIn(std::chrono::seconds(60))), std::optional<int>(0));
   EXPECT_FALSE(juce::File(target).exists());
   EXPECT_EQ(folderOf(temp).getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
 }

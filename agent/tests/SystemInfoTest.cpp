@@ -117,14 +117,15 @@ TEST(SystemInfo, DisplayLanguageFollowsTheLocaleEnvironment)
 class FoldersTest : public ::testing::Test {
 protected:
   // The agent's folders with a home of the test's own and the other variables as given.
-  juce::var foldersOf(testsupport::ProcessDriver::Environment environment = {},
+  juce::var foldersOf(testsupport::EnvironmentChanges environment = {},
                       const std::string& arguments = std::string())
   {
-    environment.insert(environment.begin(), {{"HOME", home},
-                                             {"XDG_CONFIG_HOME", home + "/config"},
-                                             {"XDG_DATA_HOME", ""},
-                                             {"XDG_DATA_DIRS", ""},
-                                             {"TMPDIR", ""}});
+    // The test's own settings stay; these fill in the rest.
+    environment.insert({{"HOME", home},
+                        {"XDG_CONFIG_HOME", home + "/config"},
+                        {"XDG_DATA_HOME", ""},
+                        {"XDG_DATA_DIRS", ""},
+                        {"TMPDIR", ""}});
     AgentSession agent(environment);
     return agent.request("fs_folders" + arguments).result;
   }
@@ -193,7 +194,7 @@ TEST_F(FoldersTest, UserDirectoriesAndBaseDirectoriesAsConfigured)
                                                            "XDG_MUSIC_DIR=\"" + music + "/\"\n"
                                                            "XDG_VIDEOS_DIR=\"$HOME\"\n"
                                                            "XDG_PUBLICSHARE_DIR=\"$HOME/Öffentlich\"\n");
-  const testsupport::ProcessDriver::Environment environment = {
+  const testsupport::EnvironmentChanges environment = {
       {"XDG_DATA_HOME", folder / "data"}, {"XDG_DATA_DIRS", folder / "shared/" + ":/usr/share"}, {"TMPDIR", folder / "tmp/"}};
 
   const juce::var expected = folders(texts({folder / "data", folder / "shared"}),

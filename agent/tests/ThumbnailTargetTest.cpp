@@ -3,6 +3,7 @@
 
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
+#include "TestProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -111,15 +111,14 @@ TEST_F(ThumbnailTarget, ExistingFileKeepsItsOwnerAndMode)
 // unprivileged user first (root may create files in any folder); true when it succeeded.
 bool scaleWithoutPrivilege(const ScaleArgs& request)
 {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  testsupport::TestProcess child([&] {
     if (::geteuid() == 0 && (::setresgid(otherGroup, otherGroup, otherGroup) != 0
                              || ::setresuid(otherUser, otherUser, otherUser) != 0))
-      ::_exit(2);
-    ::_exit(scale(request).outcome.wasOk() ? 0 : 1);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      return 2;
+    return scale(request).outcome.wasOk() ? 0 : 1;
+  });
+  const std::optional<int> status = child.wait(testsupport::deadlineIn(std::chrono::seconds(60)));
+  return status && testsupport::exitCodeOf(*status) == 0;
 }
 
 TEST_F(ThumbnailTarget, WritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace)

@@ -23,7 +23,7 @@ inline testsupport::Deadline soon()
 // The proxy program with the given arguments; its port once it has written the port line.
 struct ProxyProcess
 {
-  explicit ProxyProcess(const std::vector<std::string>& args, const testsupport::ProcessDriver::Environment& env = {})
+  explicit ProxyProcess(const std::vector<std::string>& args, const testsupport::EnvironmentChanges& env = {})
       : driver(BREVLAN_PROXY_EXE, args, env)
   {
   }
@@ -58,7 +58,7 @@ struct ProxyProcess
 
 // A proxy listening on a port of the system's choice in front of the media server at localPort.
 inline std::unique_ptr<ProxyProcess> startProxy(std::uint16_t localPort, const std::vector<std::string>& extraArgs = {},
-                                                const testsupport::ProcessDriver::Environment& env = {})
+                                                const testsupport::EnvironmentChanges& env = {})
 {
   std::vector<std::string> args = {"--port=0", "--local=" + std::to_string(localPort)};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());

@@ -27,7 +27,7 @@ protected:
   {
     auto server = std::make_unique<testsupport::SpawnedProcess>(
         std::vector<std::string>{testsupport::programPath("BrevlanServer"), "-trace"},
-        std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime}});
+        testsupport::EnvironmentChanges{{"XDG_RUNTIME_DIR", runtime}});
     const std::string processFile = runtime + "/Brevlan/BrevlanServer." + std::to_string(server->pid());
     EXPECT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
     return server;
@@ -53,7 +53,7 @@ TEST_F(ServerProcessSearch, FindsAServerWhoseExecutableWasReplaced)
   std::filesystem::create_directories(copy.parent_path());
   std::filesystem::copy_file(testsupport::programPath("BrevlanServer"), copy);
   testsupport::SpawnedProcess server(std::vector<std::string>{copy.string(), "-trace"},
-                                     std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", folder / "own"}});
+                                     testsupport::EnvironmentChanges{{"XDG_RUNTIME_DIR", folder / "own"}});
   const std::string processFile = folder / "own/Brevlan/BrevlanServer." + std::to_string(server.pid());
   ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
   std::filesystem::copy_file(testsupport::programPath("BrevlanServer"), folder / "install/new");

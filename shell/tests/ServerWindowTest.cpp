@@ -149,7 +149,7 @@ protected:
   {
     auto process = std::make_unique<testsupport::SpawnedProcess>(
         std::vector<std::string>{testsupport::programPath("BrevlanServer"), option, "-trace"},
-        std::map<std::string, std::string>{});
+        testsupport::EnvironmentChanges{});
     const std::string processFile =
         guitest::runtimeFolder() + "/Brevlan/BrevlanServer." + std::to_string(process->pid());
     EXPECT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));

@@ -4,6 +4,7 @@
 #include "windows/BrowserControl.h"
 
 #include "TempFolder.h"
+#include "TestProcess.h"
 
 #include "CaseLabel.h"
 #include "LogCapture.h"
@@ -74,17 +75,15 @@ TEST_F(SettingsStore, EveryWriteReachesTheFileAtOnce)
 
 TEST_F(SettingsStore, AWriteSurvivesTheProcessBeingKilledRightAfterIt)
 {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  testsupport::TestProcess child([] {
     setExitMode(2);
     setHideOnStart(true);
     ::raise(SIGKILL);
-    std::_Exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status));
+    return 0;
+  });
+  const std::optional<int> status = child.wait(testsupport::deadlineIn(std::chrono::seconds(30)));
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status));
   EXPECT_EQ(getExitMode(), 2);
   EXPECT_TRUE(getHideOnStart());
 }

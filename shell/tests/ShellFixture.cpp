@@ -2,9 +2,7 @@
 
 #include "TestPaths.h"
 
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,17 +11,9 @@ namespace fs = std::filesystem;
 
 ShellFixture::ShellFixture()
 {
-  // Servers left behind by a program the test ends become this process's children and are reaped.
-  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   fs::create_directories(runtimeFolder());
   ::chmod(runtimeFolder().c_str(), 0700);
   fs::create_directories(folder / "home");
-}
-
-ShellFixture::~ShellFixture()
-{
-  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-  }
 }
 
 void ShellFixture::install(const std::string& root, const std::vector<std::string>& serverArgs, InstalledFiles files)
@@ -42,7 +32,7 @@ void ShellFixture::install(const std::string& root, const std::vector<std::strin
   testsupport::writeFile(root + "/app/srv.arg", args);
 }
 
-std::map<std::string, std::string> ShellFixture::environment(const std::string& journal) const
+testsupport::EnvironmentChanges ShellFixture::environment(const std::string& journal) const
 {
   return {{"HOME", folder / "home"},
           {"XDG_CONFIG_HOME", configFolder()},

@@ -2,13 +2,13 @@
 // An installation of Brevlan with the test media server in a fresh folder (with a blank in its
 // name), a private X server and a private user environment, and the program run from there.
 
+#include "OrphanReaper.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,14 +23,13 @@ struct InstalledFiles {
 class ShellFixture : public testing::Test {
 protected:
   ShellFixture();
-  ~ShellFixture() override;
 
   // Installs under `root` (the program in its bin folder) with app/srv.arg holding `serverArgs`
   // lines, and --record=<recordPath()> first.
   void install(const std::string& root, const std::vector<std::string>& serverArgs = {}, InstalledFiles files = InstalledFiles());
 
   // The environment of a program run: private home, config and runtime folders, the X server.
-  std::map<std::string, std::string> environment(const std::string& journal) const;
+  testsupport::EnvironmentChanges environment(const std::string& journal) const;
 
   // Starts the installed program; `journal` receives its test journal (empty: none).
   std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal);
@@ -45,6 +44,8 @@ protected:
   std::string configFolder() const { return folder / "config"; }
   std::string journalPath() const { return folder / "journal"; }
 
+  // Servers left behind by a program the test ends become this process's children and are reaped.
+  testsupport::OrphanReaper orphans;
   testsupport::TempFolder folder;
   testsupport::XvfbServer xvfb;
 };

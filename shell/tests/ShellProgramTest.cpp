@@ -44,11 +44,6 @@ std::vector<std::string> fields(const std::string& line)
   return parts;
 }
 
-bool reaped(pid_t pid)
-{
-  return testsupport::waitUntil([pid] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(20));
-}
-
 // The journal without the web windows' records of the pages they show.
 std::vector<std::string> withoutPageRecords(const std::vector<std::string>& lines)
 {
@@ -95,7 +90,7 @@ TEST_F(ShellProgram, LaunchesTheServerWithTheExactCommandLineAndRunsOnItsReadyMe
   // A launched server sees its input end when the program ends.
   shell->kill(SIGTERM);
   ASSERT_TRUE(shell->waitForExit(std::chrono::seconds(20)));
-  EXPECT_TRUE(reaped(static_cast<pid_t>(record.pid)));
+  EXPECT_TRUE(orphans.reaped(static_cast<pid_t>(record.pid), testsupport::deadlineIn(std::chrono::seconds(20))));
 }
 
 TEST_F(ShellProgram, AdoptsARunningServerAndNoticesItsEnd)

@@ -62,7 +62,7 @@ protected:
     tray = std::make_unique<SpawnedProcess>(
         std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
                                  "request", "--height", "32", "--transparent", "false"},
-        std::map<std::string, std::string>{{"DISPLAY", xvfb.display()}});
+        testsupport::EnvironmentChanges{{"DISPLAY", xvfb.display()}});
     // The tray must be there when the program starts: without one it shows its main window.
     ASSERT_TRUE(testsupport::waitUntil([&] { return trayerPanelShown(xvfb.display()); }, std::chrono::seconds(20)));
     shell = runShell(installRoot(), journalPath());

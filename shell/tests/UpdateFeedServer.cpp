@@ -1,48 +1,48 @@
 #include "UpdateFeedServer.h"
 
-#include "GuiSession.h"
-
-#include <Poco/Pipe.h>
-#include <Poco/PipeStream.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 namespace traytest {
 
+namespace {
+
+constexpr auto patience = std::chrono::seconds(30);
+
+void makeCertificate(const std::string& folder, const std::string& certificate)
+{
+  testsupport::ProcessDriver openssl("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                                 folder + "/key.pem", "-out", certificate, "-days", "2", "-subj",
+                                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+  openssl.closeStdin();
+  if (openssl.wait(testsupport::deadlineIn(patience)) != 0)
+    throw std::runtime_error("openssl could not make the test certificate");
+}
+
+}  // namespace
+
 UpdateFeedServer::UpdateFeedServer(const std::string& root) : folder(root + "/feed")
 {
   std::filesystem::create_directories(folder + "/dl");
-  const int made = runProgram("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                          folder + "/key.pem", "-out", certificateFile(), "-days",
-                                          "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                          "subjectAltName=IP:127.0.0.1"});
-  if (made != 0)
-    throw std::runtime_error("openssl could not make the test certificate");
+  makeCertificate(folder, certificateFile());
   setFeed("");
-  server = Poco::Process::launch("openssl",
-                                 {"s_server", "-accept", "127.0.0.1:0", "-cert", certificateFile(),
-                                  "-key", folder + "/key.pem", "-WWW"},
-                                 folder, nullptr, &output, nullptr);
-  output.close(Poco::Pipe::CLOSE_WRITE);
-  Poco::PipeInputStream lines(output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("ACCEPT 127.0.0.1:", 0) == 0) {
-      port = std::stoi(line.substr(17));
+  testsupport::ChildSpec spec;
+  spec.argv = {"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", certificateFile(),
+               "-key", folder + "/key.pem", "-WWW"};
+  spec.folder = folder;
+  spec.streams = {testsupport::ChildStream::nullDevice(), testsupport::ChildStream::pipe(),
+                  testsupport::ChildStream::inherited()};
+  server.emplace(spec);
+  const auto deadline = testsupport::deadlineIn(patience);
+  while (const auto line = server->readLine(deadline)) {
+    if (line->rfind("ACCEPT 127.0.0.1:", 0) == 0) {
+      port = std::stoi(line->substr(17));
       return;
     }
   }
-  Poco::Process::kill(server->id());
-  server->wait();
   throw std::runtime_error("openssl s_server did not report its port");
-}
-
-UpdateFeedServer::~UpdateFeedServer()
-{
-  Poco::Process::kill(server->id());
-  server->wait();
 }
 
 void UpdateFeedServer::setFeed(const std::string& text)

@@ -2,8 +2,7 @@
 // A local HTTPS server on 127.0.0.1 (openssl s_server) serving an update feed, with a
 // certificate made for the test; setting SSL_CERT_FILE to `certificateFile()` makes it trusted.
 
-#include <Poco/Pipe.h>
-#include <Poco/Process.h>
+#include "ProcessDriver.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +14,6 @@ class UpdateFeedServer
 {
 public:
   explicit UpdateFeedServer(const std::string& folder);
-  ~UpdateFeedServer();
 
   // Replaces the text served at /dl/appcast-w32.xml.
   void setFeed(const std::string& text);
@@ -27,8 +25,8 @@ public:
 private:
   std::string folder;
   int port = 0;
-  Poco::Pipe output;  // the server's standard output, kept open so its writes never fail
-  std::optional<Poco::ProcessHandle> server;
+  // Its standard output stays open to the end, so its writes never fail.
+  std::optional<testsupport::ProcessDriver> server;
 };
 
 // An appcast listing the given versions, each item with a page link.

@@ -50,7 +50,7 @@ const std::string& LogindMock::address() const
   return _address;
 }
 
-ProcessDriver::Environment LogindMock::systemBusEnvironment() const
+EnvironmentChanges LogindMock::systemBusEnvironment() const
 {
   return {{"DBUS_SYSTEM_BUS_ADDRESS", _address}};
 }

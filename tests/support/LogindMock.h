@@ -25,7 +25,7 @@ public:
   const std::string& address() const;
   /// The private bus's address.
 
-  ProcessDriver::Environment systemBusEnvironment() const;
+  EnvironmentChanges systemBusEnvironment() const;
   /// DBUS_SYSTEM_BUS_ADDRESS set to the private bus.
 
   std::string call(const std::string& interfaceMethod, const std::vector<std::string>& args = {}) const;

@@ -1,11 +1,11 @@
 #pragma once
 // Drives a program over its standard streams, as a parent process does.
 //
-// The program is started (posix_spawn, no shell) with its stdin, stdout and stderr on pipes. A test
-// writes to stdin, closes it, reads stdout and stderr line by line with deadlines, and waits for the
-// exit status with a deadline. Both output pipes are drained whenever the driver waits, so a program
-// that writes much to one stream never blocks while the test reads the other. The destructor kills
-// the program if it still runs and always reaps it.
+// The program is started (a TestProcess) with its stdin, stdout and stderr on pipes, or as a
+// ChildSpec says. A test writes to stdin, closes it, reads stdout and stderr line by line with
+// deadlines, and waits for the exit status with a deadline. Both output pipes are drained whenever
+// the driver waits, so a program that writes much to one stream never blocks while the test reads
+// the other. The program is killed if it still runs, and reaped, when the driver goes.
 //
 //   testsupport::ProcessDriver proxy(BREVLAN_PROXY_EXE, {"--port=0", "--local=8080"});
 //   auto port = proxy.readLine(testsupport::deadlineIn(std::chrono::seconds(10)));
@@ -13,10 +13,11 @@
 //   auto status = proxy.wait(testsupport::deadlineIn(std::chrono::seconds(10)));
 
 #include "Deadline.h"
+#include "TestProcess.h"
+#include "UniqueFd.h"
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -26,14 +27,13 @@ namespace testsupport {
 class ProcessDriver
 {
 public:
-  using Environment = std::vector<std::pair<std::string, std::string>>;
+  ProcessDriver(const std::string& program, const std::vector<std::string>& args,
+                const EnvironmentChanges& extraEnv = {});
+  /// Starts program with args (argv[0] is the program) and the test's environment changed by
+  /// extraEnv, all three streams on pipes. Throws std::runtime_error when it cannot start.
 
-  ProcessDriver(const std::string& program, const std::vector<std::string>& args, const Environment& extraEnv = {});
-  /// Starts program with args (argv[0] is the program) and the test's environment plus extraEnv
-  /// (an empty value removes the variable). Throws std::runtime_error when it cannot start.
-
-  ~ProcessDriver();
-  /// Kills the program when it still runs, and reaps it.
+  explicit ProcessDriver(const ChildSpec& spec);
+  /// Starts the program as spec says; a stream that is no pipe reads as ended and takes no writes.
 
   ProcessDriver(const ProcessDriver&) = delete;
   ProcessDriver& operator=(const ProcessDriver&) = delete;
@@ -65,21 +65,19 @@ public:
 private:
   struct Stream
   {
-    int fd = -1;
+    UniqueFd fd;
     std::string buffer;
-    bool ended() const { return fd < 0; }
+    bool ended() const { return !fd.valid(); }
   };
 
-  bool pump(Deadline deadline);
+  void pump(Deadline deadline, bool untilExit);
   std::optional<std::string> takeLine(Stream& stream, Deadline deadline);
   std::string takeAll(Stream& stream, Deadline deadline);
-  void reap(int options);
 
-  pid_t _pid = -1;
-  int _stdin = -1;
+  TestProcess _process;
+  UniqueFd _stdin;
   Stream _stdout;
   Stream _stderr;
-  std::optional<int> _exitCode;
 };
 
 }  // namespace testsupport

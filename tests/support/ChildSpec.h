@@ -1,0 +1,50 @@
+#pragma once
+// What a test says about a child process it starts: the program and its arguments, the changes to
+// the environment, the working folder, what each of its standard descriptors is, and how it is
+// ended when the test ends it.
+
+#include "EnvironmentChanges.h"
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// What one of the child's descriptors 0-2 is.
+struct ChildStream {
+  enum class Kind { nullDevice, pipe, file, descriptor, inherited };
+
+  Kind kind = Kind::nullDevice;
+  std::string path;  // file
+  int fd = -1;       // descriptor
+
+  // /dev/null.
+  static ChildStream nullDevice() { return {}; }
+  // A pipe whose other end the test holds (TestProcess::pipe).
+  static ChildStream pipe() { return {Kind::pipe, {}, -1}; }
+  // The file at `path`: read as input; appended to as output, created when missing.
+  static ChildStream file(const std::string& path) { return {Kind::file, path, -1}; }
+  // A copy of descriptor `fd` as the child has it by then: one the test holds (a pseudo-terminal,
+  // a pipe of its own), or a standard descriptor set up before (descriptor(1) as stderr: the same
+  // as stdout).
+  static ChildStream descriptor(int fd) { return {Kind::descriptor, {}, fd}; }
+  // Whatever the test process has there itself.
+  static ChildStream inherited() { return {Kind::inherited, {}, -1}; }
+};
+
+struct ChildSpec {
+  // argv[0] is the program: a path, or a name looked up on PATH.
+  std::vector<std::string> argv;
+  EnvironmentChanges environment;
+  // The working folder; empty: the test's own.
+  std::string folder;
+  // stdin, stdout and stderr.
+  std::array<ChildStream, 3> streams;
+  // How long the child has after SIGTERM before SIGKILL when the test ends it; zero: SIGKILL at
+  // once. A program that cleans up after itself (its lock files, its sockets) gets a grace.
+  std::chrono::milliseconds stopGrace{0};
+};
+
+}  // namespace testsupport

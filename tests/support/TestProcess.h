@@ -1,0 +1,71 @@
+#pragma once
+// A child process a test starts, which never outlives the object: the destructor ends it if it
+// still runs and always reaps it, so no test leaves a process or a zombie behind.
+//
+// A program starts as an ordinary parent would start it, whatever the test process did to itself:
+// every signal at its default disposition, none blocked, and no descriptor beyond 0-2 inherited.
+// A function starts in a forked copy of the test process (to run code under a changed user, a
+// resource limit, or a sudden death); its return value is the exit code.
+//
+//   testsupport::ChildSpec spec;
+//   spec.argv = {"/bin/cat"};
+//   spec.streams = {ChildStream::pipe(), ChildStream::file(path), ChildStream::descriptor(1)};
+//   testsupport::TestProcess cat(spec);
+//   cat.pipe(0).reset();
+//   auto status = cat.wait(testsupport::deadlineIn(std::chrono::seconds(10)));
+
+#include "ChildSpec.h"
+#include "Deadline.h"
+#include "UniqueFd.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+class TestProcess {
+public:
+  // Starts the program; throws std::runtime_error when it cannot.
+  explicit TestProcess(const ChildSpec& spec);
+  // Runs `body` in a forked child that exits with what it returns.
+  explicit TestProcess(const std::function<int()>& body);
+  ~TestProcess();
+  TestProcess(const TestProcess&) = delete;
+  TestProcess& operator=(const TestProcess&) = delete;
+
+  pid_t pid() const { return _pid; }
+
+  // The test's end of the pipe at the child's descriptor 0, 1 or 2; not valid when that is no
+  // pipe. Callers may close it or take it over.
+  UniqueFd& pipe(int childFd) { return _pipes.at(static_cast<std::size_t>(childFd)); }
+
+  // Readable once the child has ended, to poll() alongside its pipes.
+  int endedFd() const { return _pidfd.get(); }
+
+  // The wait status (as waitpid gives it) once the child has ended; nothing when it still runs at
+  // the deadline. Throws when something else in the test process reaped it.
+  std::optional<int> wait(Deadline deadline);
+
+  // Sends the signal, unless the child has already been reaped.
+  void signal(int number);
+
+private:
+  bool awaitEnd(Deadline deadline);
+  bool reap();
+  void watch();
+
+  pid_t _pid = -1;
+  UniqueFd _pidfd;
+  std::array<UniqueFd, 3> _pipes;
+  std::chrono::milliseconds _stopGrace{0};
+  std::optional<int> _status;
+  bool _reapedElsewhere = false;
+};
+
+// The exit code a wait status stands for: the child's own, or 128 + the signal that ended it.
+int exitCodeOf(int status);
+
+}  // namespace testsupport

@@ -1,0 +1,279 @@
+// The process helper every test spawner is built on, checked against real programs: what a child
+// inherits from the test process and what not, where its streams go, and that it never outlives
+// its object.
+
+#include "CaseName.h"
+#include "ProcessDriver.h"
+#include "SpawnedProcess.h"
+#include "TempFolder.h"
+#include "TestProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+const auto patience = std::chrono::seconds(20);
+
+// The value of one field of /proc/<pid>/status, e.g. SigIgn.
+std::string statusField(pid_t pid, const std::string& name)
+{
+  std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":\t", 0) == 0)
+      return line.substr(name.size() + 2);
+  }
+  return "(missing)";
+}
+
+std::set<int> openDescriptors(pid_t pid)
+{
+  std::set<int> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+    fds.insert(std::stoi(entry.path().filename().string()));
+  return fds;
+}
+
+// A program that keeps whatever it inherited and runs until it is ended.
+ChildSpec sleeper()
+{
+  ChildSpec spec;
+  spec.argv = {"/bin/sleep", "600"};
+  return spec;
+}
+
+// The test process ignores and blocks signals as a test (or the code it tests in process) may,
+// and puts everything back at the end.
+class ChangedSignals {
+public:
+  ChangedSignals()
+  {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (std::size_t i = 0; i < ignored.size(); ++i)
+      ::sigaction(ignored[i], &ignore, &before[i]);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigaddset(&blocked, SIGCHLD);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &mask);
+  }
+  ~ChangedSignals()
+  {
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    for (std::size_t i = 0; i < ignored.size(); ++i)
+      ::sigaction(ignored[i], &before[i], nullptr);
+  }
+
+private:
+  static constexpr std::array<int, 4> ignored = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 4> before{};
+  sigset_t mask{};
+};
+
+TEST(TestProcess, ChildStartsWithEverySignalAtItsDefaultAndNoneBlocked)
+{
+  const ChangedSignals changed;
+  TestProcess child(sleeper());
+  // Apart from the two signals the C library keeps for itself (32 and 33), which its posix_spawn
+  // always leaves ignored.
+  const unsigned long long libraryOwn = 3ull << 31;
+  EXPECT_EQ(std::stoull(statusField(child.pid(), "SigIgn"), nullptr, 16) & ~libraryOwn, 0u);
+  EXPECT_EQ(statusField(child.pid(), "SigBlk"), "0000000000000000");
+}
+
+TEST(TestProcess, DescriptorsBeyondTheStandardOnesStayInTheTestProcess)
+{
+  // As a library might open them: without close-on-exec.
+  const UniqueFd file(::open("/dev/null", O_RDONLY));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const UniqueFd readEnd(ends[0]);
+  const UniqueFd writeEnd(ends[1]);
+  ChildSpec spec = sleeper();
+  spec.streams = {ChildStream::descriptor(readEnd.get()), ChildStream::pipe(), ChildStream::inherited()};
+  TestProcess child(spec);
+  EXPECT_EQ(openDescriptors(child.pid()), (std::set<int>{0, 1, 2}));
+}
+
+TEST(TestProcess, OutputAndErrorsAppendToOneFileInTheOrderWritten)
+{
+  TempFolder folder;
+  writeFile(folder / "input", "x\n");
+  writeFile(folder / "output", "earlier\n");
+  ChildSpec spec;
+  spec.argv = {"/bin/sh", "-c", "read line; echo \"out $line\"; echo \"err $line\" >&2"};
+  spec.streams = {ChildStream::file(folder / "input"), ChildStream::file(folder / "output"),
+                  ChildStream::descriptor(1)};
+  TestProcess child(spec);
+  ASSERT_EQ(child.wait(deadlineIn(patience)), std::optional<int>(0));
+  EXPECT_EQ(readFile(folder / "output"), "earlier\nout x\nerr x\n");
+}
+
+TEST(TestProcess, AGivenTerminalBecomesTheChildsInput)
+{
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const UniqueFd masterEnd(master);
+  const UniqueFd slaveEnd(slave);
+  const std::string name = ::ttyname(slave);
+  ChildSpec spec;
+  spec.argv = {"/usr/bin/tty"};
+  spec.streams = {ChildStream::descriptor(slave), ChildStream::pipe(), ChildStream::pipe()};
+  ProcessDriver tty(spec);
+  EXPECT_EQ(tty.readLine(deadlineIn(patience)), name);
+  EXPECT_EQ(tty.wait(deadlineIn(patience)), 0);
+}
+
+TEST(TestProcess, EnvironmentAndFolderAreTheOnesGiven)
+{
+  TempFolder folder;
+  ::setenv("KEPT_FROM_TEST", "kept", 1);
+  ::setenv("REMOVED_FOR_CHILD", "present", 1);
+  ChildSpec spec;
+  spec.argv = {"/bin/sh", "-c", "pwd; echo \"$KEPT_FROM_TEST|${REMOVED_FOR_CHILD-unset}|$SET_FOR_CHILD\""};
+  spec.environment = {{"REMOVED_FOR_CHILD", ""}, {"SET_FOR_CHILD", "set with = and space"}};
+  spec.folder = folder.path().string();
+  spec.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::pipe()};
+  ProcessDriver child(spec);
+  EXPECT_EQ(child.readLine(deadlineIn(patience)), std::filesystem::canonical(folder.path()).string());
+  EXPECT_EQ(child.readLine(deadlineIn(patience)), "kept|unset|set with = and space");
+  EXPECT_EQ(child.wait(deadlineIn(patience)), 0);
+  ::unsetenv("KEPT_FROM_TEST");
+  ::unsetenv("REMOVED_FOR_CHILD");
+}
+
+struct StartFailure {
+  const char* name;
+  const char* program;
+  const char* folder;
+};
+
+void PrintTo(const StartFailure& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class TestProcessStartFailure : public testing::TestWithParam<StartFailure> {};
+
+TEST_P(TestProcessStartFailure, ThrowsInsteadOfRunningAnythingElse)
+{
+  ChildSpec spec;
+  spec.argv = {GetParam().program};
+  spec.folder = GetParam().folder;
+  try {
+    TestProcess child(spec);
+    FAIL() << "started " << child.pid();
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(GetParam().program), std::string::npos) << error.what();
+  }
+  // The failed child is reaped, not left as a zombie.
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+const StartFailure startFailures[] = {
+    {"missing program", "/nonexistent/program", ""},
+    {"program not on PATH", "no-such-program-anywhere", ""},
+    {"missing working folder", "/bin/true", "/nonexistent/folder"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TestProcessStartFailure, testing::ValuesIn(startFailures), CaseName());
+
+struct Ending {
+  const char* name;
+  const char* script;
+  std::chrono::milliseconds grace;
+};
+
+void PrintTo(const Ending& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class TestProcessEnding : public testing::TestWithParam<Ending> {};
+
+TEST_P(TestProcessEnding, NoProcessAndNoZombieOutlivesTheObject)
+{
+  ChildSpec spec;
+  spec.argv = {"/bin/sh", "-c", GetParam().script};
+  spec.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::nullDevice()};
+  spec.stopGrace = GetParam().grace;
+  pid_t pid = -1;
+  {
+    ProcessDriver child(spec);
+    pid = child.pid();
+    ASSERT_EQ(child.readLine(deadlineIn(patience)), "ready");
+  }
+  // Gone, and reaped: a zombie would still take a signal.
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+const Ending endings[] = {
+    {"runs on", "echo ready; exec sleep 600", std::chrono::milliseconds(0)},
+    {"ends on SIGTERM within its grace", "echo ready; exec sleep 600", std::chrono::milliseconds(10000)},
+    {"ignores SIGTERM", "trap '' TERM; echo ready; exec sleep 600", std::chrono::milliseconds(200)},
+    {"ended by itself", "echo ready", std::chrono::milliseconds(0)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TestProcessEnding, testing::ValuesIn(endings), CaseName());
+
+TEST(TestProcess, WaitEndsAtTheDeadlineAndSeesTheSignalThatEndedTheChild)
+{
+  TestProcess child(sleeper());
+  EXPECT_EQ(child.wait(deadlineIn(std::chrono::milliseconds(50))), std::nullopt);
+  child.signal(SIGTERM);
+  const std::optional<int> status = child.wait(deadlineIn(patience));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(exitCodeOf(*status), 128 + SIGTERM);
+}
+
+struct Body {
+  const char* name;
+  std::function<int()> run;
+  int exitCode;
+};
+
+void PrintTo(const Body& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class TestProcessBody : public testing::TestWithParam<Body> {};
+
+TEST_P(TestProcessBody, RunsInAChildWhoseExitCodeIsItsResult)
+{
+  const pid_t self = ::getpid();
+  TestProcess child([&] { return ::getpid() != self ? GetParam().run() : 99; });
+  const std::optional<int> status = child.wait(deadlineIn(patience));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(exitCodeOf(*status), GetParam().exitCode);
+}
+
+const Body bodies[] = {
+    {"returns", [] { return 7; }, 7},
+    {"is killed", [] { return ::raise(SIGKILL); }, 128 + SIGKILL},
+    {"throws", []() -> int { throw std::runtime_error("failed"); }, 255},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TestProcessBody, testing::ValuesIn(bodies), CaseName());
+
+}  // namespace
+}  // namespace testsupport
