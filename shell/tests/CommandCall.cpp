@@ -1,6 +1,5 @@
 #include "CommandCall.h"
 
-#include "GuiSession.h"
 #include "cmd/GuiCommandTable.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
@@ -9,11 +8,6 @@
 #include <stdexcept>
 
 namespace commandtest {
-
-traytest::GuiSession& guiSession() {
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brevlan-no-session-bus", 1);
-  return traytest::GuiSession::get();
-}
 
 CommandOutcome callCommand(const char* name, const char* args, wxWindow* caller) {
   wxJSONValue arguments;

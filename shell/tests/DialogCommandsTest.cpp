@@ -57,7 +57,7 @@ struct AnsweringDialogs : brevlan::CommandDialogs {
 class DialogCommands : public testing::Test {
  protected:
   DialogCommands() {
-    commandtest::guiSession().resetSettings();
+    guitest::GuiSession::get();
     brevlan::replaceCommandDialogs(&dialogs);
   }
   ~DialogCommands() override { brevlan::replaceCommandDialogs(nullptr); }

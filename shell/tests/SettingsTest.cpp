@@ -7,6 +7,7 @@
 
 #include "CaseLabel.h"
 #include "LogCapture.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,7 @@ namespace {
 // Each test gets its own config folder and a fresh settings store.
 class SettingsStore : public testing::Test {
 protected:
-  SettingsStore()
-  {
-    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-    delete wxConfigBase::Set(nullptr);
-  }
+  SettingsStore() { delete wxConfigBase::Set(nullptr); }
   ~SettingsStore() override { delete wxConfigBase::Set(nullptr); }
 
   // What a new program run would read from the file.
@@ -40,6 +37,7 @@ protected:
   }
 
   testsupport::TempFolder folder;
+  const ScopedVariable configHome{"XDG_CONFIG_HOME", folder.path().string()};
 };
 
 TEST_F(SettingsStore, AbsentKeysReadAsDefaultsAndWriteNothing)
