@@ -1,6 +1,5 @@
 #include "CommandLoop.h"
 
-#include "CommandTable.h"
 #include "Console.h"
 #include "JsonKeys.h"
 #include "JsonWriter.h"
@@ -27,7 +26,7 @@ void writeError(juce::OutputStream& out, const juce::String& text, bool pretty)
   writeReply(out, reply, pretty);
 }
 
-void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty)
+void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty, CommandTable commands)
 {
   const Request request = parseRequestLine(line);
   if (request.error.isNotEmpty())
@@ -35,7 +34,7 @@ void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool p
 
   // Every request gets a fresh, empty result object of its own.
   juce::var result(new juce::DynamicObject());
-  const juce::Result outcome = dispatchCommand(request.name.toRawUTF8(), request.args, result);
+  const juce::Result outcome = dispatchCommand(request.name.toRawUTF8(), request.args, result, commands);
   if (outcome.failed())
     return writeError(out, outcome.getErrorMessage(), pretty);
 

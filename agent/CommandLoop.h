@@ -1,6 +1,8 @@
 #pragma once
 // The agent's line protocol: "ready", then one reply per request line until the input ends.
 
+#include "CommandTable.h"
+
 #include <juce_core/juce_core.h>
 
 namespace brevlan {
@@ -11,8 +13,10 @@ void writeReply(juce::OutputStream& out, juce::DynamicObject& reply, bool pretty
 // Writes the reply whose only member "err" holds the text.
 void writeError(juce::OutputStream& out, const juce::String& text, bool pretty);
 
-// Runs the line's command and writes its reply: "res" with the result, or "err" with the text.
-void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty);
+// Runs the line's command from the table and writes its reply: "res" with the result, or "err"
+// with the text.
+void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty,
+                       CommandTable commands = agentCommands());
 
 // Writes "ready", then answers standard input's lines on standard output until the input ends.
 void runCommandLoop();

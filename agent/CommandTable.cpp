@@ -1,36 +1,44 @@
 #include "CommandTable.h"
 
+#include "commands/Commands.h"
+
 #include <cstring>
 
 namespace brevlan {
 namespace {
 
-// Plain zero-initialised storage with no constructor: registration constructors run before any
-// ordinary static object is built, and this table must already be usable then.
-struct CommandTable {
-  const char* names[256];
-  CommandHandler handlers[256];
-  const char* descriptions[256];
-  int count;
+const Command commandList[] = {
+    {"broadcast", broadcast, "Broadcast named message"},
+    {"pm_shutdown", pm_shutdown, "Shutdown computer"},
+    {"pm_restart", pm_restart, "Restart computer"},
+    {"pm_sleep", pm_sleep, "Put computer to sleep"},
+    {"pm_reset", pm_reset, "Reset power management"},
+    {"pm_allow", pm_allow, "Allow system sleep"},
+    {"pm_deny", pm_deny, "Prevent system from sleep"},
+    {"help", help, "Help on commands"},
+    {"charset", charset, "File charset detection"},
+    {"scale", scale, "Scale media file"},
+    {"minfo", minfo, "Media information"},
+    {"formats", formats, "Supported media formats"},
+    {"fs_folders", fs_folders, "Special folders"},
+    {"procs", procs, "Running processes"},
+    {"ifaces", ifaces, "Network interfaces"},
+    {"sysinfo", sysinfo, "System information"},
+    {"sysuuid", sysuuid, "System UUID"},
 };
-
-CommandTable table;
 
 }  // namespace
 
-int registerCommand(const char* name, CommandHandler handler, const char* description)
+CommandTable agentCommands()
 {
-  table.names[table.count] = name;
-  table.handlers[table.count] = handler;
-  table.descriptions[table.count] = description;
-  return ++table.count;
+  return commandList;
 }
 
-juce::Result dispatchCommand(const char* name, const juce::var& args, juce::var& result)
+juce::Result dispatchCommand(const char* name, const juce::var& args, juce::var& result, CommandTable commands)
 {
-  for (int slot = 0; slot < table.count; ++slot) {
-    if (std::strcmp(table.names[slot], name) == 0)
-      return table.handlers[slot](args, result);
+  for (const Command& command : commands) {
+    if (std::strcmp(command.name, name) == 0)
+      return command.handler(args, result);
   }
   return juce::Result::fail(juce::String("Command not found: ") + juce::String::fromUTF8(name));
 }
@@ -39,14 +47,10 @@ juce::Result help(const juce::var&, juce::var& result)
 {
   if (result.getDynamicObject() == nullptr)
     result = new juce::DynamicObject();
-  juce::DynamicObject& commands = *result.getDynamicObject();
-  for (int slot = 0; slot < table.count; ++slot) {
-    commands.setProperty(juce::Identifier(table.names[slot]),
-                         juce::String(table.descriptions[slot]));
-  }
+  juce::DynamicObject& listing = *result.getDynamicObject();
+  for (const Command& command : agentCommands())
+    listing.setProperty(juce::Identifier(command.name), juce::String(command.description));
   return juce::Result::ok();
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(help, "Help on commands")

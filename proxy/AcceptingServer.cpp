@@ -86,23 +86,13 @@ bool AcceptingServer::State::accept(Poco::Net::StreamSocket& connection)
     try
     {
       connection = socket.acceptConnection();
+      return true;
     }
     catch (const Poco::Exception&)
     {
       std::unique_lock<std::mutex> lock(mutex);
       if (changed.wait_for(lock, acceptRetryDelay, [this] { return stopped; }))
         return false;
-      continue;
-    }
-    try
-    {
-      // Replies go out in pieces that should not wait for the acknowledgement of the one before.
-      connection.setNoDelay(true);
-      return true;
-    }
-    catch (const Poco::Exception&)
-    {
-      // Reset before it could be served: the next one is taken.
     }
   }
 }
@@ -204,6 +194,9 @@ AcceptingServer::~AcceptingServer()
 
 void AcceptingServer::start()
 {
+  // Replies go out in pieces that should not wait for the acknowledgement of the one before.
+  // Accepted connections take the option from the listening socket, which spares a call each.
+  _state->socket.setNoDelay(true);
   // Best effort: where the system cannot hold connections back, threads wake twice instead.
   ::setsockopt(_state->socket.impl()->sockfd(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &requestWaitSeconds,
                sizeof requestWaitSeconds);

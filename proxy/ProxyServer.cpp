@@ -30,8 +30,10 @@ public:
 
   void run() override
   {
+    // No readiness poll before the request is read: the connection was accepted with its first
+    // bytes already there, and the socket's receive timeout (the session's) bounds a client that
+    // sends nothing, as the poll would. A poll costs four system calls per request here.
     Poco::Net::HTTPServerSession session(socket(), _params);
-    if (!session.hasMoreRequests()) return;
     try
     {
       serve(session);
@@ -39,6 +41,10 @@ public:
     catch (const Poco::Net::NoMessageException&)
     {
       // The client closed the connection without a request.
+    }
+    catch (const Poco::TimeoutException&)
+    {
+      // The client sent nothing, or too little, within the session's timeout.
     }
     catch (const Poco::Net::MessageException&)
     {

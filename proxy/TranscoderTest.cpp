@@ -1,19 +1,20 @@
 #include "TranscoderTest.h"
 
+#include "platform/ChildProcess.h"
+
 #include <Poco/Environment.h>
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Path.h>
 #include <Poco/Pipe.h>
 #include <Poco/Process.h>
-#include <Poco/Thread.h>
 
 #include <vector>
 
 namespace {
 
-// The child is started with fork and exec, so a missing program would only show as an exit code;
-// finding it first lets a bad setting fail the test mode clearly.
+// A program that cannot be started only shows as "Cannot launch process"; finding it first lets a
+// bad setting fail the test mode with the program's name as the missing file.
 std::string resolveProgram(const std::string& program)
 {
   Poco::Path found(program);
@@ -29,20 +30,16 @@ std::string resolveProgram(const std::string& program)
 
 void runTranscoderTest(const std::string& transcoderPath, const std::string& inputPath)
 {
-  const std::vector<std::string> args = {"-hide_banner", "-y", "-loglevel", "fatal", "-threads", "1", "-i",
-                                         inputPath, "-threads", "1", "-f", "vob", "/dev/null"};
+  const std::vector<std::string> arguments = {resolveProgram(transcoderPath), "-hide_banner", "-y", "-loglevel",
+                                              "fatal", "-threads", "1", "-i", inputPath, "-threads", "1", "-f", "vob",
+                                              "/dev/null"};
   Poco::Pipe inPipe;
   Poco::Pipe outPipe;
   Poco::Pipe errPipe;
-  Poco::ProcessHandle child =
-      Poco::Process::launch(resolveProgram(transcoderPath), args, &inPipe, &outPipe, &errPipe);
-  while (!Poco::Process::isRunning(child))
-  {
-    // A child that ended before it was seen running is reaped here and needs no termination.
-    if (child.tryWait() >= 0)
-      return;
-    Poco::Thread::sleep(200);
-  }
+  const ChildProcess child(arguments, transcoderPath, inPipe, outPipe, errPipe);
+  // A child that has already ended needs no termination; it is reaped as the object goes.
+  if (!child.isRunning())
+    return;
   Poco::Process::requestTermination(child.id());
-  child.wait();
+  child.waitForExit();
 }

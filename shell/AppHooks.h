@@ -10,7 +10,7 @@ struct AppHooks {
   std::function<void()> showLogWindow;
   std::function<void()> createTrayIcon;
   std::function<bool()> trayAvailable;
-  std::function<void(int showCommand)> showMainWindow;
+  std::function<void(int page)> showMainWindow;
   std::function<void()> initUpdater;
   std::function<void()> cleanupUpdater;
   std::function<void()> destroyLogWindow;

@@ -1,15 +1,17 @@
 #include "IApp.h"
 
 #include "AppHooks.h"
-#include "MessageBox.h"
 #include "NetworkPath.h"
 #include "StartupRefusals.h"
 #include "TestJournal.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/JournalDialogs.h"
 #include "server/DataFolder.h"
 #include "server/Srv.h"
 #include "settings/InstallPaths.h"
 #include "settings/Settings.h"
 #include "windows/BrowserControl.h"
+#include "windows/PageAddresses.h"
 
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -28,7 +30,7 @@ const char vendorName[] = "Brevlan";
 bool refuse(StartupRefusalNumber number)
 {
   const StartupRefusal& refusal = startupRefusal(number);
-  showMessageBox(wxGetTranslation(refusal.text), refusal.style);
+  dialogs().messageBox(nullptr, wxGetTranslation(refusal.text), appDisplayName(), refusal.style);
   return false;
 }
 
@@ -36,8 +38,8 @@ bool refuse(StartupRefusalNumber number)
 // be trusted would let another user plant either, so the program does not start.
 bool refuseFolder(const wxString& reason)
 {
-  showMessageBox(wxString::Format(_("The folder %s cannot be used: %s."), dataFolder(), reason),
-                 wxOK | wxICON_ERROR);
+  dialogs().messageBox(nullptr, wxString::Format(_("The folder %s cannot be used: %s."), dataFolder(), reason),
+                       appDisplayName(), wxOK | wxICON_ERROR);
   return false;
 }
 
@@ -100,6 +102,8 @@ bool IApp::OnInit()
   installLogger();
   // Ours before anything asks the toolkit for its default store; making it writes nothing.
   settingsStore();
+  // Before the first box: the refusals below are what tests of a refused start read.
+  attachDialogJournal();
 
   if (!claimInstance())
     return false;
@@ -126,7 +130,7 @@ bool IApp::OnInit()
   if (getAutoStartServer())
     srv::start();
   if (!startHidden())
-    runHook(appHooks().showMainWindow, 4);
+    runHook(appHooks().showMainWindow, keepCurrentPage);
   runHook(appHooks().initUpdater);
   journalLine("started");
   return true;

@@ -60,7 +60,7 @@ void attachServerJournal()
 {
   if (!journalEnabled())
     return;
-  srv::addStateListener([](int state) {
+  srv::addStateListener([](ServerState state) {
     journalLine(wxString::Format("state %d\t%ld\t%d\t", state, srv::httpPort(), srv::ownsProcess() ? 1 : 0) +
                 journalEscape(srv::errorText()));
   });

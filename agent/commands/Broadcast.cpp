@@ -1,7 +1,7 @@
 // The `broadcast` command: posts a registered window message, by name, to all top-level windows.
 
-#include "CommandTable.h"
 #include "JsonKeys.h"
+#include "commands/Commands.h"
 #include "platform/WindowMessages.h"
 
 namespace brevlan {
@@ -34,5 +34,3 @@ juce::Result broadcast(const juce::var& args, juce::var& result)
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(broadcast, "Broadcast named message")

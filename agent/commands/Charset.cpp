@@ -2,11 +2,10 @@
 
 #include "Charset.h"
 
-#include "CommandTable.h"
 #include "JsonKeys.h"
-#include "platform/FileDescriptor.h"
+#include "commands/Commands.h"
+#include "platform/RegularFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,28 +27,17 @@ juce::Result failWithPath(const char* text, const juce::String& path)
   return juce::Result::fail(juce::String(text) + path);
 }
 
-// Opens only regular files, checked again on the open file in case the path changed meanwhile:
-// a FIFO or a device would block the agent or never end.
-FileDescriptor openRegularFile(const juce::String& path)
-{
-  FileDescriptor file(open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat info {};
-  if (!file.isOpen() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-    return FileDescriptor();
-  return file;
-}
-
 enum class FeedOutcome { ok, readError, detectorError };
 
 // Feeds the file to the detector in blocks, up to the size limit even when the file grew since
 // it was measured; ends at end of file, a read error, or the detector's refusal.
-FeedOutcome feedDetector(const FileDescriptor& file)
+FeedOutcome feedDetector(const RegularFile& file)
 {
   std::vector<char> buffer(readBlockSize);
   off_t remaining = sizeLimit;
   while (remaining > 0) {
     const size_t wanted = std::min(readBlockSize, static_cast<size_t>(remaining));
-    const ssize_t got = read(file.get(), buffer.data(), wanted);
+    const ssize_t got = read(file.fd(), buffer.data(), wanted);
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)
@@ -104,7 +92,7 @@ juce::Result charset(const juce::var& args, juce::var& result)
     return failWithPath("Charset file is too large: ", path);
   if (!S_ISREG(info.st_mode))
     return failWithPath("Charset error open file: ", path);
-  const FileDescriptor file = openRegularFile(path);
+  const RegularFile file(path);
   if (!file.isOpen())
     return failWithPath("Charset error open file: ", path);
   if (charsetDetector == nullptr)
@@ -121,5 +109,3 @@ juce::Result charset(const juce::var& args, juce::var& result)
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(charset, "File charset detection")

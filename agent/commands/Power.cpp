@@ -1,7 +1,7 @@
 // The power commands: keep the machine awake while a count of requests stands, and put it to
 // sleep, restart it or shut it down through the login manager.
 
-#include "CommandTable.h"
+#include "commands/Commands.h"
 #include "platform/Logind.h"
 
 #include <functional>
@@ -82,29 +82,22 @@ juce::Result pm_reset(const juce::var&, juce::var& result)
   return juce::Result::ok();
 }
 
-static juce::Result pm_sleep(const juce::var& args, juce::var& result)
+juce::Result pm_sleep(const juce::var& args, juce::var& result)
 {
   pm_reset(args, result);
   return withPowerAuthority(sleepAction);
 }
 
-static juce::Result pm_restart(const juce::var& args, juce::var& result)
+juce::Result pm_restart(const juce::var& args, juce::var& result)
 {
   pm_reset(args, result);
   return withPowerAuthority(restartAction);
 }
 
-static juce::Result pm_shutdown(const juce::var& args, juce::var& result)
+juce::Result pm_shutdown(const juce::var& args, juce::var& result)
 {
   pm_reset(args, result);
   return withPowerAuthority(shutdownAction);
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(pm_deny, "Prevent system from sleep")
-BREVLAN_REGISTER_COMMAND(pm_allow, "Allow system sleep")
-BREVLAN_REGISTER_COMMAND(pm_reset, "Reset power management")
-BREVLAN_REGISTER_COMMAND(pm_sleep, "Put computer to sleep")
-BREVLAN_REGISTER_COMMAND(pm_restart, "Restart computer")
-BREVLAN_REGISTER_COMMAND(pm_shutdown, "Shutdown computer")

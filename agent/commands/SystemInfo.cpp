@@ -1,9 +1,9 @@
 // The system-information commands: machine identifier, system facts, network interfaces,
 // running processes and special folders. None of them reads arguments or fails.
 
-#include "CommandTable.h"
 #include "JsonKeys.h"
 #include "Utf8Text.h"
+#include "commands/Commands.h"
 #include "platform/MachineFacts.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/ProcessList.h"
@@ -160,9 +160,3 @@ juce::Result fs_folders(const juce::var&, juce::var& result)
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(sysuuid, "System UUID")
-BREVLAN_REGISTER_COMMAND(sysinfo, "System information")
-BREVLAN_REGISTER_COMMAND(ifaces, "Network interfaces")
-BREVLAN_REGISTER_COMMAND(procs, "Running processes")
-BREVLAN_REGISTER_COMMAND(fs_folders, "Special folders")

@@ -1,8 +1,8 @@
 // The media information commands: `minfo` (file and media facts of one path) and `formats`.
 
-#include "CommandTable.h"
 #include "JsonKeys.h"
 #include "MediaInfo.h"
+#include "commands/Commands.h"
 
 namespace brevlan {
 
@@ -37,6 +37,3 @@ juce::Result formats(const juce::var&, juce::var& result)
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(formats, "Supported media formats")
-BREVLAN_REGISTER_COMMAND(minfo, "Media information")

@@ -1,9 +1,9 @@
 // The thumbnail command `scale`: a JPEG thumbnail of an image, a PDF page or a file's icon.
 
-#include "CommandTable.h"
 #include "JsonKeys.h"
 #include "MediaInfo.h"
 #include "Thumbnails.h"
+#include "commands/Commands.h"
 
 namespace brevlan {
 namespace {
@@ -77,5 +77,3 @@ juce::Result scale(const juce::var& args, juce::var& result)
 }
 
 }  // namespace brevlan
-
-BREVLAN_REGISTER_COMMAND(scale, "Scale media file")

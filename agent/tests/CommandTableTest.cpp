@@ -1,4 +1,4 @@
-// Dispatch and replies in the agent's own process, with commands registered by the test.
+// Dispatch and replies in the agent's own process, over a command table of the test's own.
 
 #include "CommandLoop.h"
 #include "CommandTable.h"
@@ -32,21 +32,20 @@ juce::Result echoesItsArguments(const juce::var& args, juce::var& result)
   return juce::Result::ok();
 }
 
+const brevlan::Command testCommands[] = {
+    {"t_fail_empty", failsWithoutText, "fails without text"},
+    {"t_untouched", leavesTheResult, "leaves the result"},
+    {"t_mark", marksTheResult, "marks the result"},
+    {"t_echo", echoesItsArguments, "echoes its arguments"},
+    {"t_echo", leavesTheResult, "a later duplicate is never reached"},
+};
+
 class Dispatch : public testing::Test {
 protected:
-  static void SetUpTestSuite()
-  {
-    brevlan::registerCommand("t_fail_empty", failsWithoutText, "fails without text");
-    brevlan::registerCommand("t_untouched", leavesTheResult, "leaves the result");
-    brevlan::registerCommand("t_mark", marksTheResult, "marks the result");
-    brevlan::registerCommand("t_echo", echoesItsArguments, "echoes its arguments");
-    brevlan::registerCommand("t_echo", leavesTheResult, "a later duplicate is never reached");
-  }
-
-  static std::string answer(const char* line)
+  static std::string answer(const char* line, brevlan::CommandTable commands = testCommands)
   {
     juce::MemoryOutputStream out;
-    brevlan::answerRequestLine(juce::String::fromUTF8(line), out, false);
+    brevlan::answerRequestLine(juce::String::fromUTF8(line), out, false, commands);
     return out.toString().toStdString();
   }
 };
@@ -84,8 +83,9 @@ TEST_F(Dispatch, ArgumentsOfEachForm)
 
 TEST_F(Dispatch, NamesMatchExactly)
 {
-  EXPECT_EQ(answer("HELP"), "{\"err\":\"Command not found: HELP\"}\n");
-  EXPECT_EQ(answer("help "), "{\"err\":\"Command not found: help \"}\n");
+  EXPECT_EQ(answer("HELP", brevlan::agentCommands()), "{\"err\":\"Command not found: HELP\"}\n");
+  EXPECT_EQ(answer("help ", brevlan::agentCommands()), "{\"err\":\"Command not found: help \"}\n");
+  EXPECT_EQ(answer("t_echo", brevlan::agentCommands()), "{\"err\":\"Command not found: t_echo\"}\n");
   juce::var result;
   EXPECT_EQ(brevlan::dispatchCommand("", {}, result).getErrorMessage(), "Command not found: ");
 }

@@ -75,11 +75,16 @@ pid_t spawnProgram(const std::vector<std::string>& arguments, const std::string&
 
 ChildProcess::ChildProcess(const std::string& commandLine, const std::string& programText,
   Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe):
+  ChildProcess(splitCommandLine(commandLine), programText, inputPipe, outputPipe, errorPipe)
+{
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& programText,
+  Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe):
   _pid(0),
   _inputPipe(inputPipe),
   _outputPipe(outputPipe)
 {
-  const std::vector<std::string> arguments = splitCommandLine(commandLine);
   _pid = ChildTable::instance().add([&] {
     return spawnProgram(arguments, programText, inputPipe.readHandle(), outputPipe.writeHandle(), errorPipe.writeHandle());
   });
@@ -108,6 +113,17 @@ bool ChildProcess::isRunning() const
   std::memset(&info, 0, sizeof info);
   if (::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
   return info.si_pid == 0;
+}
+
+void ChildProcess::waitForExit() const
+{
+  siginfo_t info;
+  int result = 0;
+  do
+  {
+    std::memset(&info, 0, sizeof info);
+    result = ::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOWAIT);
+  } while (result != 0 && errno == EINTR);
 }
 
 void ChildProcess::killGroup() const

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // A child program whose standard streams are the proxy's pipes. It runs in a process group of its
 // own so that ending it also ends whatever it started, and it is always reaped.
@@ -21,6 +22,10 @@ public:
   /// other descriptor; the proxy keeps the other ends only. Throws Poco::SystemException
   /// "Cannot launch process" with programText when it cannot be started.
 
+  ChildProcess(const std::vector<std::string>& arguments, const std::string& programText,
+    Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe);
+  /// The same with the arguments already split: the first one names the program.
+
   ~ChildProcess();
   /// Ends the child as described above; never throws.
 
@@ -32,6 +37,9 @@ public:
 
   bool isRunning() const;
   /// True while the child has not exited; does not reap it.
+
+  void waitForExit() const;
+  /// Waits until the child has exited; does not reap it.
 
 private:
   void killGroup() const;

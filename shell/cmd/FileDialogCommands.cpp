@@ -1,7 +1,7 @@
 // chooseFile and chooseFolder: the page asks the user for a file or a folder. Both start in the
 // folder of the last choice (the setting "LastOpenFolder") and remember the new one.
-#include "cmd/CommandDialogs.h"
 #include "cmd/GuiCommands.h"
+#include "dialogs/Dialogs.h"
 
 #include "settings/Settings.h"
 
@@ -32,8 +32,7 @@ void rememberFolder(const wxString& folder) { settingsStore().Write(lastOpenFold
 }  // namespace
 
 wxString gxChooseFile(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
-  const auto path =
-      commandDialogs().chooseFile(caller, dialogTitle(args, "Choose File"), startFolder());
+  const auto path = dialogs().chooseFile(caller, dialogTitle(args, "Choose File"), startFolder());
   if (!path) return wxString();
   result = wxJSONValue(*path);
   wxString folder;
@@ -43,8 +42,7 @@ wxString gxChooseFile(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) 
 }
 
 wxString gxChooseFolder(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
-  const auto folder =
-      commandDialogs().chooseFolder(caller, dialogTitle(args, "Choose Directory"), startFolder());
+  const auto folder = dialogs().chooseFolder(caller, dialogTitle(args, "Choose Directory"), startFolder());
   if (!folder) return wxString();
   result = wxJSONValue(*folder);
   rememberFolder(*folder);

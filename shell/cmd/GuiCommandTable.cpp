@@ -1,22 +1,49 @@
 #include "cmd/GuiCommandTable.h"
 
+#include "cmd/GuiCommands.h"
+
 #include <cstring>
 
 namespace brevlan {
 
-GuiCommandTable guiCommandTable;
+namespace {
 
-int registerGuiCommand(const char* name, GuiCommandHandler handler) {
-  GuiCommandTable& table = guiCommandTable;
-  table.names[table.count] = name;
-  table.handlers[table.count] = handler;
-  return ++table.count;
-}
+const GuiCommand commandList[] = {
+    {"startPageURL", gxStartPageURL},
+    {"winPropDel", gxWinPropDel},
+    {"winPropSet", gxWinPropSet},
+    {"winPropGet", gxWinPropGet},
+    {"textDel", gxTextDel},
+    {"textSet", gxTextSet},
+    {"textGet", gxTextGet},
+    {"prompt", gxPrompt},
+    {"confirm", gxConfirm},
+    {"alert", gxAlert},
+    {"dndFiles", gxDndFiles},
+    {"setUpdateInterval", gxSetUpdateInterval},
+    {"getUpdateInterval", gxGetUpdateInterval},
+    {"checkUpdate", gxCheckUpdate},
+    {"openWin", gxOpenWin},
+    {"newWin", gxNewWin},
+    {"resizeTo", gxResizeTo},
+    {"closeWin", gxCloseWin},
+    {"openURL", gxOpenURL},
+    {"revealFile", gxRevealFile},
+    {"chooseFolder", gxChooseFolder},
+    {"chooseFile", gxChooseFile},
+    {"start", gxStart},
+    {"showLog", gxShowLog},
+    {"log", gxLog},
+};
 
-wxString runGuiCommand(const char* name, wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
-  const GuiCommandTable& table = guiCommandTable;
-  for (int i = 0; i < table.count; ++i) {
-    if (std::strcmp(table.names[i], name) == 0) return table.handlers[i](caller, args, result);
+}  // namespace
+
+GuiCommandTable guiCommands() { return commandList; }
+
+wxString runGuiCommand(const char* name, wxWindow* caller, wxJSONValue& args, wxJSONValue& result,
+                       GuiCommandTable commands) {
+  for (const GuiCommand& command : commands) {
+    if (std::strcmp(command.name, name) == 0) return command.handler(caller, args, result);
   }
   return wxString("Command not found: ") + name;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The table of commands that page scripts reach through the bridge: filled before the program's
-// entry point, looked up by exact name, first match wins.
+// The table of commands that page scripts reach through the bridge: one written list, looked up by
+// exact name, first match wins.
 
 #include "json/JsonValue.h"
 
 #include <wx/string.h>
+
+#include <cstddef>
 
 class wxWindow;
 
@@ -14,28 +16,33 @@ namespace brevlan {
 // may assign `result` (which enters invalid: no result) and answers an error text, empty on success.
 using GuiCommandHandler = wxString (*)(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
 
-// The process-wide table; constant-initialised to zero, so registrations from any file's static
-// initialisation find it ready.
-struct GuiCommandTable {
-  static constexpr int capacity = 256;
-  const char* names[capacity];
-  GuiCommandHandler handlers[capacity];
-  int count;
+// One entry of a table; the name is a literal, kept and not copied.
+struct GuiCommand {
+  const char* name;
+  GuiCommandHandler handler;
 };
 
-extern GuiCommandTable guiCommandTable;
+// A run of commands in table order, over an array that outlives it.
+class GuiCommandTable {
+ public:
+  template <std::size_t count>
+  constexpr GuiCommandTable(const GuiCommand (&commands)[count]) : first(commands), last(commands + count) {}
+  constexpr GuiCommandTable(const GuiCommand* from, const GuiCommand* to) : first(from), last(to) {}
 
-// Appends a command and answers the new count; names must be distinct and stay within capacity.
-int registerGuiCommand(const char* name, GuiCommandHandler handler);
+  const GuiCommand* begin() const { return first; }
+  const GuiCommand* end() const { return last; }
 
-// Runs the first command called `name` and answers its error text, or "Command not found: " + name.
-wxString runGuiCommand(const char* name, wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-
-// Registers one command during static initialisation.
-struct GuiCommandRegistration {
-  GuiCommandRegistration(const char* name, GuiCommandHandler handler) {
-    registerGuiCommand(name, handler);
-  }
+ private:
+  const GuiCommand* first;
+  const GuiCommand* last;
 };
+
+// The program's bridge commands.
+GuiCommandTable guiCommands();
+
+// Runs the first command of the table called `name` and answers its error text, or
+// "Command not found: " + name.
+wxString runGuiCommand(const char* name, wxWindow* caller, wxJSONValue& args, wxJSONValue& result,
+                       GuiCommandTable commands = guiCommands());
 
 }  // namespace brevlan

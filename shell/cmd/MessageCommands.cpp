@@ -1,7 +1,7 @@
 // alert, confirm and prompt: the page's message, confirmation and input boxes, captioned with the
 // program's display name over the calling window.
-#include "cmd/CommandDialogs.h"
 #include "cmd/GuiCommands.h"
+#include "dialogs/Dialogs.h"
 
 #include "IApp.h"
 
@@ -11,16 +11,15 @@ namespace brevlan {
 
 wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
   if (args.Size() != 1) return "Alert command requires one argument";
-  commandDialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
-                              wxOK | wxICON_INFORMATION | wxCENTRE);
+  dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(), wxOK | wxICON_INFORMATION | wxCENTRE);
   return wxString();
 }
 
 // True for OK; false for Cancel and for a box closed without an answer.
 wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
   if (args.Size() != 1) return "Confirm command requires one argument";
-  const int answer = commandDialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
-                                                 wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+  const int answer = dialogs().messageBox(caller, args.ItemAt(0).AsString(), appDisplayName(),
+                                          wxOK | wxCANCEL | wxICON_QUESTION | wxCENTRE);
   result = wxJSONValue(answer == wxOK);
   return wxString();
 }
@@ -30,8 +29,7 @@ wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
 wxString gxPrompt(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
   if (args.Size() < 1) return "Prompt command requires one argument";
   const wxString defaultText = args.Size() >= 2 ? args.ItemAt(1).AsString() : wxString();
-  const auto entered =
-      commandDialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
+  const auto entered = dialogs().textEntry(caller, args.ItemAt(0).AsString(), appDisplayName(), defaultText);
   result = entered ? wxJSONValue(*entered) : wxJSONValue();
   return wxString();
 }

@@ -1,6 +1,7 @@
 #include "log/GuiLogger.h"
 
 #include "AppHooks.h"
+#include "dialogs/Dialogs.h"
 
 namespace brevlan::log {
 
@@ -16,6 +17,17 @@ void GuiLogger::DoLogRecord(const wxLogLevel level, const wxString& message,
 {
   if (isShownToUser(level))
     wxLogGui::DoLogRecord(level, message, info);
+}
+
+void GuiLogger::DoShowSingleLogMessage(const wxString& message, const wxString& title, const int style)
+{
+  dialogs().messageBox(nullptr, message, title, wxOK | style);
+}
+
+void GuiLogger::DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt& severities,
+                                          const wxArrayLong& times, const wxString& title, const int style)
+{
+  dialogs().logRecords(messages, severities, times, title, style);
 }
 
 }  // namespace brevlan::log

@@ -14,6 +14,13 @@ public:
 protected:
   // Fatal, error and warning records go to the toolkit's message boxes; the rest is dropped.
   void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
+
+private:
+  // What the toolkit would show itself goes through the program's dialogs: one record in a message
+  // box, several in one window.
+  void DoShowSingleLogMessage(const wxString& message, const wxString& title, int style) override;
+  void DoShowMultipleLogMessages(const wxArrayString& messages, const wxArrayInt& severities, const wxArrayLong& times,
+                                 const wxString& title, int style) override;
 };
 
 // Which levels the GuiLogger shows: fatal (0), error (1) and warning (2).

@@ -3,6 +3,7 @@
 #include "AppHooks.h"
 #include "AppIcons.h"
 #include "log/LogFormatter.h"
+#include "log/LogSave.h"
 #include "settings/Settings.h"
 #include "tray/AppMenu.h"
 #include "tray/AppMenuId.h"
@@ -61,7 +62,8 @@ size_t positionIn(wxMenu& menu, const wxMenuItem& item)
 }
 
 // GTK shows a stock item's own key beside its label (Save: Ctrl+S), but here Ctrl+S toggles the
-// server. The toolkit's save item gives way to one without a stock id that asks for the same save.
+// server. The toolkit's save item gives way to one without a stock id, whose save asks through the
+// program's dialogs.
 void replaceSaveItem(wxFrame& frame)
 {
   wxMenu* menu = nullptr;
@@ -74,8 +76,8 @@ void replaceSaveItem(wxFrame& frame)
   menu->Destroy(stock);
   menu->Insert(position, IdSaveLog, label, help);
   frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
-    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
-    frame.ProcessWindowEvent(save);
+    if (const wxTextCtrl* const text = firstTextControl(frame))
+      log::saveLogText(frame, *text);
   }, IdSaveLog);
 }
 

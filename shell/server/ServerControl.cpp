@@ -147,7 +147,7 @@ void ServerControl::onProcessEnd()
   setState(ServerStopped);
 }
 
-void ServerControl::setState(int newState)
+void ServerControl::setState(ServerState newState)
 {
   if (newState != currentState) {
     currentState = newState;
@@ -221,7 +221,7 @@ void ServerControl::removeListener(int id)
   }
 }
 
-void ServerControl::announce(int announced)
+void ServerControl::announce(ServerState announced)
 {
   // Listeners may remove themselves or others while they are told: each is looked up anew.
   std::vector<int> ids;

@@ -17,7 +17,7 @@ namespace brevlan {
 // the failed state, is announced to the listeners.
 class ServerControl {
 public:
-  using Listener = std::function<void(int state)>;
+  using Listener = std::function<void(ServerState state)>;
 
   explicit ServerControl(ServerSystem& system);
   ~ServerControl();
@@ -37,13 +37,13 @@ public:
   void onProcessEnd();
 
   // Sets the state and announces it; a repeated failure is announced again, any other repeat is not.
-  void setState(int newState);
+  void setState(ServerState newState);
   // Records a failure: the text, a log record, the failed state.
   void setError(const wxString& text);
   // Reads the process file of the current process id into the fields; false after recording a failure.
   bool readPidFile();
 
-  int state() const { return currentState; }
+  ServerState state() const { return currentState; }
   const wxString& errorText() const { return error; }
   long httpPort() const { return port; }
   const wxString& logFile() const { return serverLogFile; }
@@ -59,11 +59,11 @@ private:
   void launch();
   void adopt();
   void cleanUp();
-  void announce(int announced);
+  void announce(ServerState announced);
 
   ServerSystem& system;
   long pid = 0;
-  int currentState = ServerStopped;
+  ServerState currentState = ServerStopped;
   wxString error;
   wxString serverLogFile;
   wxString serverUserName;

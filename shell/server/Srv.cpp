@@ -28,7 +28,7 @@ brevlan::Server* instance()
   return theServer;
 }
 
-int state()
+ServerState state()
 {
   return control().state();
 }
@@ -58,12 +58,6 @@ bool ownsProcess()
   return control().ownsProcess();
 }
 
-const wxString& baseUrl()
-{
-  static const wxString url = "http://127.0.0.1";
-  return url;
-}
-
 void start()
 {
   control().start();
@@ -79,7 +73,7 @@ void toggle()
   control().toggle();
 }
 
-int addStateListener(std::function<void(int state)> listener)
+int addStateListener(std::function<void(ServerState state)> listener)
 {
   return control().addListener(std::move(listener));
 }

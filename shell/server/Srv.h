@@ -16,7 +16,7 @@ namespace srv {
 
 brevlan::Server* instance();
 
-int state();
+ServerState state();
 bool isRunning();
 const wxString& errorText();
 long httpPort();
@@ -33,7 +33,7 @@ void toggle();
 
 // Every change of the server's state (and every new failure) is told to each listener, in the order
 // they were added; web windows follow the server this way. The id removes the listener again.
-int addStateListener(std::function<void(int state)> listener);
+int addStateListener(std::function<void(ServerState state)> listener);
 void removeStateListener(int id);
 
 }  // namespace srv

@@ -79,7 +79,7 @@ TEST_F(AppMenuTest, WindowFormOfAnEmptyMenuHasNoDoubleSeparator)
 
 struct StateCase
 {
-  int serverState;
+  ServerState serverState;
   bool hasServerLog;
   bool hideOnStart;
   bool autoStart;
@@ -127,18 +127,19 @@ TEST_P(AppMenuStateTest, FollowsServerStateAndSettings)
 INSTANTIATE_TEST_SUITE_P(
     Table, AppMenuStateTest,
     testing::Values(
-        StateCase{0, false, false, true, "Start Brevlan Server\tCtrl+S", true, false},
-        StateCase{1, false, true, false, "Please Wait...", false, false},
-        StateCase{2, true, false, false, "Stop Brevlan Server\tCtrl+S", true, true},
-        StateCase{2, false, true, true, "Stop Brevlan Server\tCtrl+S", true, true},
-        StateCase{3, true, true, true, "Start Brevlan Server\tCtrl+S", true, false}), testsupport::CaseName());
+        StateCase{ServerStopped, false, false, true, "Start Brevlan Server\tCtrl+S", true, false},
+        StateCase{ServerStarting, false, true, false, "Please Wait...", false, false},
+        StateCase{ServerRunning, true, false, false, "Stop Brevlan Server\tCtrl+S", true, true},
+        StateCase{ServerRunning, false, true, true, "Stop Brevlan Server\tCtrl+S", true, true},
+        StateCase{ServerFailed, true, true, true, "Start Brevlan Server\tCtrl+S", true, false}),
+    testsupport::CaseName());
 
 TEST_F(AppMenuTest, AnUnknownStateLeavesTheToggleAlone)
 {
   wxMenu menu;
   buildAppMenu(&menu, false);
-  applyAppMenuState(&menu, {1, false, false, false});
-  applyAppMenuState(&menu, {7, false, false, false});
+  applyAppMenuState(&menu, {ServerStarting, false, false, false});
+  applyAppMenuState(&menu, {static_cast<ServerState>(7), false, false, false});
   EXPECT_EQ(menu.FindItem(IdServerToggle)->GetItemLabel(), "Please Wait...");
   EXPECT_FALSE(menu.FindItem(IdServerToggle)->IsEnabled());
   applyAppMenuState(nullptr, {});

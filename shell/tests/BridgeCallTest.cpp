@@ -72,9 +72,13 @@ wxString testSecond(wxWindow*, wxJSONValue&, wxJSONValue& result) {
   return wxString();
 }
 
-const GuiCommandRegistration testCommands[] = {
-    {"testEcho", testEcho}, {"testQuiet", testQuiet}, {"testFails", testFails},
-    {"testTwice", testFirst}, {"testTwice", testSecond}};
+// The test's commands ahead of the program's, so that one table serves both kinds of case.
+const std::vector<GuiCommand> commandsWithTestOnes = [] {
+  std::vector<GuiCommand> commands = {{"testEcho", testEcho}, {"testQuiet", testQuiet}, {"testFails", testFails},
+                                      {"testTwice", testFirst}, {"testTwice", testSecond}};
+  commands.insert(commands.end(), guiCommands().begin(), guiCommands().end());
+  return commands;
+}();
 
 struct CallCase {
   const char* url;
@@ -98,7 +102,8 @@ TEST_P(BridgeDispatchTest, RunsReportsAndAnswers) {
   observed = Observed{};
   observed.port = &port;
 
-  runBridgeCall(c.url, nullptr, port);
+  runBridgeCall(c.url, nullptr, port,
+                {commandsWithTestOnes.data(), commandsWithTestOnes.data() + commandsWithTestOnes.size()});
 
   EXPECT_EQ(observed.runs, c.runs);
   if (c.runs > 0) {
@@ -178,10 +183,7 @@ TEST(BridgeTextStoreTest, TextSetThenTextGet) {
 
 TEST(GuiCommandTableTest, RegisteredCommandsComeInTableOrder) {
   std::vector<std::string> productCommands;
-  for (int i = 0; i < guiCommandTable.count; ++i) {
-    const std::string name = guiCommandTable.names[i];
-    if (name.rfind("test", 0) != 0) productCommands.push_back(name);
-  }
+  for (const GuiCommand& command : guiCommands()) productCommands.push_back(command.name);
   EXPECT_EQ(productCommands,
             (std::vector<std::string>{
                 "startPageURL", "winPropDel", "winPropSet", "winPropGet", "textDel", "textSet",

@@ -1,10 +1,10 @@
 // alert, confirm, prompt, chooseFile and chooseFolder with their dialogs answered by a stand-in:
 // what the user is asked, what the page gets back, and the folder the file dialogs remember.
+#include "AnsweringDialogs.h"
 #include "CommandCall.h"
 #include "GuiSession.h"
 
 #include "TempFolder.h"
-#include "cmd/CommandDialogs.h"
 #include "settings/Settings.h"
 
 #include <gtest/gtest.h>
@@ -22,45 +22,9 @@ using commandtest::callCommand;
 using commandtest::noResult;
 using commandtest::noText;
 
-// Answers every dialog as told and remembers each question.
-struct AnsweringDialogs : brevlan::CommandDialogs {
-  struct Question {
-    wxString kind, text, caption, extra;
-    long style = 0;
-  };
-
-  int messageBox(wxWindow*, const wxString& text, const wxString& caption, long style) override {
-    asked.push_back({"box", text, caption, wxString(), style});
-    return boxAnswer;
-  }
-  std::optional<wxString> textEntry(wxWindow*, const wxString& message, const wxString& caption,
-                                    const wxString& defaultText) override {
-    asked.push_back({"entry", message, caption, defaultText, 0});
-    return pathOrText;
-  }
-  std::optional<wxString> chooseFile(wxWindow*, const wxString& title,
-                                     const wxString& folder) override {
-    asked.push_back({"file", title, wxString(), folder, 0});
-    return pathOrText;
-  }
-  std::optional<wxString> chooseFolder(wxWindow*, const wxString& title,
-                                       const wxString& folder) override {
-    asked.push_back({"folder", title, wxString(), folder, 0});
-    return pathOrText;
-  }
-
-  int boxAnswer = wxOK;
-  std::optional<wxString> pathOrText;
-  std::vector<Question> asked;
-};
-
 class DialogCommands : public testing::Test {
  protected:
-  DialogCommands() {
-    guitest::GuiSession::get();
-    brevlan::replaceCommandDialogs(&dialogs);
-  }
-  ~DialogCommands() override { brevlan::replaceCommandDialogs(nullptr); }
+  DialogCommands() { guitest::GuiSession::get(); }
 
   static wxString lastOpenFolder() { return settingsStore().Read("LastOpenFolder", "<unset>"); }
 

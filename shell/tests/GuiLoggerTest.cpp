@@ -1,6 +1,10 @@
-// The program's log target: which levels reach the user, and how (a message box).
+// The program's log target: which levels reach the user, and how (a message box, or the toolkit's
+// log window for several records at once), through the program's dialogs.
+#include "AnsweringDialogs.h"
 #include "GuiSession.h"
 #include "log/GuiLogger.h"
+
+#include <wx/dialog.h>
 
 #include <gtk/gtk.h>
 
@@ -54,6 +58,31 @@ struct MessageBoxWatch
   guint source;
 };
 
+// The toolkit's own modal windows seen while the event loop runs; each is closed at once.
+struct ModalWindowWatch
+{
+  std::vector<std::string> titles;
+
+  static gboolean look(gpointer data)
+  {
+    auto& watch = *static_cast<ModalWindowWatch*>(data);
+    const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+    for (wxWindow* const window : windows) {
+      auto* const dialog = dynamic_cast<wxDialog*>(window);
+      if (dialog == nullptr || !dialog->IsModal())
+        continue;
+      watch.titles.push_back(dialog->GetTitle().ToStdString(wxConvUTF8));
+      dialog->EndModal(wxID_OK);
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  ModalWindowWatch() : source(g_timeout_add(50, &ModalWindowWatch::look, this)) {}
+  ~ModalWindowWatch() { g_source_remove(source); }
+
+  guint source;
+};
+
 class GuiLoggerTest : public testing::Test
 {
 protected:
@@ -87,6 +116,36 @@ TEST_F(GuiLoggerTest, MessagesInfoAndDebugShowNoBox)
   ASSERT_EQ(watch.texts.size(), 1u);
   EXPECT_NE(watch.texts[0].find("the warning"), std::string::npos) << watch.texts[0];
   EXPECT_EQ(watch.texts[0].find("Server ready"), std::string::npos) << watch.texts[0];
+}
+
+TEST_F(GuiLoggerTest, SeveralRecordsAtOnceShowTheToolkitsLogWindow)
+{
+  ModalWindowWatch watch;
+  wxLogWarning("first warning");
+  wxLogError("then an error");
+  // Returns once the window has been closed.
+  wxLog::FlushActive();
+  ASSERT_EQ(watch.titles.size(), 1u);
+  EXPECT_EQ(watch.titles[0], "Brevlan Media Server Error");
+}
+
+TEST_F(GuiLoggerTest, WhatReachesTheUserGoesThroughTheProgramsDialogs)
+{
+  AnsweringDialogs dialogs;
+  wxLogWarning("alone");
+  wxLog::FlushActive();
+  wxLogWarning("first warning");
+  wxLogError("then an error");
+  wxLog::FlushActive();
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  EXPECT_EQ(dialogs.asked[0].kind, "box");
+  EXPECT_EQ(dialogs.asked[0].text, "alone");
+  EXPECT_EQ(dialogs.asked[0].caption, "Brevlan Media Server Warning");
+  EXPECT_EQ(dialogs.asked[0].style, wxOK | wxICON_EXCLAMATION);
+  EXPECT_EQ(dialogs.asked[1].kind, "records");
+  EXPECT_EQ(dialogs.asked[1].text, "first warning\nthen an error");
+  EXPECT_EQ(dialogs.asked[1].caption, "Brevlan Media Server Error");
+  EXPECT_EQ(dialogs.asked[1].style, wxICON_STOP);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "GuiSession.h"
 
 #include "AppHooks.h"
+#include "dialogs/Dialogs.h"
 #include "log/LogWindow.h"
 #include "settings/Settings.h"
 #include "tray/TrayIcon.h"
@@ -150,6 +151,7 @@ void GuiSession::reset()
   // Windows save their geometry on the way out, so the settings go after them.
   resetSettings();
   appHooks() = programHooks;
+  brevlan::replaceDialogs(nullptr);
   wxLog* const left = wxLog::SetActiveTarget(logTarget.get());
   if (left != logTarget.get())
     delete left;

@@ -42,8 +42,8 @@ public:
   void resetSettings();
 
   // Run after every test: the tray icon, the log window and every top-level window gone, the
-  // updater stopped, pending events and deletions run, no settings, the log target and level as
-  // at the start.
+  // updater stopped, pending events and deletions run, no settings, the program's hooks, its
+  // dialogs, log target and log level as at the start.
   void reset();
 
 private:

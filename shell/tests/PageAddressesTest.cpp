@@ -10,14 +10,14 @@ namespace {
 const wxString localPage = "file:///opt/Brevlan/gui/index.html";
 
 TEST(StateUrlTest, FollowsTheServerState) {
-  EXPECT_EQ(stateUrl({0, localPage, 8080, 1, "old"}), localPage);
-  EXPECT_EQ(stateUrl({1, localPage, 0, 1, ""}), localPage + "?busy");
-  EXPECT_EQ(stateUrl({2, localPage, 8080, 0, ""}), "http://127.0.0.1:8080/face/index.html");
-  EXPECT_EQ(stateUrl({2, localPage, 8080, 1, ""}), "http://127.0.0.1:8080/face/prefs.html");
-  EXPECT_EQ(stateUrl({2, localPage, 9, 3, ""}), "http://127.0.0.1:9/face/about.html");
-  EXPECT_EQ(stateUrl({3, localPage, 0, 0, "Server PID file not found"}),
+  EXPECT_EQ(stateUrl({ServerStopped, localPage, 8080, 1, "old"}), localPage);
+  EXPECT_EQ(stateUrl({ServerStarting, localPage, 0, 1, ""}), localPage + "?busy");
+  EXPECT_EQ(stateUrl({ServerRunning, localPage, 8080, 0, ""}), "http://127.0.0.1:8080/face/index.html");
+  EXPECT_EQ(stateUrl({ServerRunning, localPage, 8080, 1, ""}), "http://127.0.0.1:8080/face/prefs.html");
+  EXPECT_EQ(stateUrl({ServerRunning, localPage, 9, 3, ""}), "http://127.0.0.1:9/face/about.html");
+  EXPECT_EQ(stateUrl({ServerFailed, localPage, 0, 0, "Server PID file not found"}),
             localPage + "?!Server%20PID%20file%20not%20found");
-  EXPECT_EQ(stateUrl({7, localPage, 0, 0, ""}), localPage);
+  EXPECT_EQ(stateUrl({static_cast<ServerState>(7), localPage, 0, 0, ""}), localPage);
 }
 
 // The whole error text reaches the page: nothing in it can end the query or start a fragment.

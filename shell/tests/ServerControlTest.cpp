@@ -87,7 +87,7 @@ class ServerStateTable : public testing::Test {
 protected:
   ServerStateTable() : system(folder), control(system)
   {
-    control.addListener([this](int state) { announced.push_back(state); });
+    control.addListener([this](ServerState state) { announced.push_back(state); });
   }
 
   // Launched and running on port 8123.
@@ -121,7 +121,7 @@ protected:
   testsupport::TempFolder folder;
   FakeSystem system;
   ServerControl control;
-  std::vector<int> announced;
+  std::vector<ServerState> announced;
   LogCapture log;
 };
 
@@ -129,7 +129,7 @@ TEST_F(ServerStateTable, StartWithoutRunningServerLaunchesTheCommandLine)
 {
   control.start();
   EXPECT_EQ(control.state(), ServerStarting);
-  EXPECT_EQ(announced, std::vector<int>{ServerStarting});
+  EXPECT_EQ(announced, std::vector<ServerState>{ServerStarting});
   ASSERT_EQ(system.commandLines.size(), 1u);
   EXPECT_EQ(system.commandLines[0], "\"/i/BrevlanServer\"  \"/i/app/run.js\" -trace");
   EXPECT_TRUE(control.ownsProcess());
@@ -168,7 +168,7 @@ TEST_F(ServerStateTable, StartAdoptsARunningServerWithAGoodProcessFile)
   system.runningServer = 77;
   system.writeProcessFile(77, goodFile);
   control.start();
-  EXPECT_EQ(announced, (std::vector<int>{ServerStarting, ServerRunning}));
+  EXPECT_EQ(announced, (std::vector<ServerState>{ServerStarting, ServerRunning}));
   EXPECT_EQ(control.processId(), 77);
   EXPECT_EQ(control.httpPort(), 8123);
   EXPECT_TRUE(system.watchdogRunning);
@@ -180,7 +180,7 @@ TEST_F(ServerStateTable, StartAdoptingABadProcessFileFails)
   system.runningServer = 77;
   system.writeProcessFile(77, "httpPort=1x\nlogFile=a\nuserName=b\n");
   control.start();
-  EXPECT_EQ(announced, (std::vector<int>{ServerStarting, ServerFailed}));
+  EXPECT_EQ(announced, (std::vector<ServerState>{ServerStarting, ServerFailed}));
   EXPECT_EQ(control.errorText(), "Server PID file invalid 'httpPort' value");
   EXPECT_TRUE(log.has(wxLOG_Message, "Server error: Server PID file invalid 'httpPort' value"));
   expectCleanedUp();
@@ -190,7 +190,7 @@ TEST_F(ServerStateTable, FailedLaunchGivesItsText)
 {
   system.launchWorks = false;
   control.start();
-  EXPECT_EQ(announced, (std::vector<int>{ServerStarting, ServerFailed}));
+  EXPECT_EQ(announced, (std::vector<ServerState>{ServerStarting, ServerFailed}));
   EXPECT_EQ(control.errorText(), "Unable to launch server process");
   expectCleanedUp();
 }
@@ -215,7 +215,7 @@ TEST_F(ServerStateTable, StopOfALaunchedServerClosesItsInputAndWaitsForItsEnd)
   control.toggle();
   EXPECT_EQ(control.state(), ServerStarting);
   system.child.onEnd();
-  EXPECT_EQ(announced, (std::vector<int>{ServerStarting, ServerStopped}));
+  EXPECT_EQ(announced, (std::vector<ServerState>{ServerStarting, ServerStopped}));
   EXPECT_TRUE(system.child.destroyed);
   expectCleanedUp();
 }
@@ -240,7 +240,7 @@ TEST_F(ServerStateTable, StopOfAnAdoptedServerHangsUpAndWaitsForTheWatchdog)
   EXPECT_EQ(control.state(), ServerRunning);
   system.alive[77] = false;
   control.onTimer();
-  EXPECT_EQ(announced, std::vector<int>{ServerStopped});
+  EXPECT_EQ(announced, std::vector<ServerState>{ServerStopped});
   EXPECT_TRUE(log.has(wxLOG_Message, "Server process not running"));
   expectCleanedUp();
 }
@@ -291,7 +291,7 @@ TEST_F(ServerStateTable, ReadyWhileStoppedAdoptsTheRunningServer)
   system.runningServer = 91;
   system.writeProcessFile(91, goodFile);
   control.onReadyMessage();
-  EXPECT_EQ(announced, std::vector<int>{ServerRunning});
+  EXPECT_EQ(announced, std::vector<ServerState>{ServerRunning});
   EXPECT_EQ(control.processId(), 91);
   EXPECT_TRUE(system.watchdogRunning);
 }
@@ -299,7 +299,7 @@ TEST_F(ServerStateTable, ReadyWhileStoppedAdoptsTheRunningServer)
 TEST_F(ServerStateTable, ReadyWithoutServerFails)
 {
   control.onReadyMessage();
-  EXPECT_EQ(announced, std::vector<int>{ServerFailed});
+  EXPECT_EQ(announced, std::vector<ServerState>{ServerFailed});
   EXPECT_EQ(control.errorText(), "Ready message received without running server process");
 }
 
@@ -308,7 +308,7 @@ TEST_F(ServerStateTable, ReadyAdoptingWithABadFileFails)
   system.runningServer = 91;
   system.writeProcessFile(91, "httpPort=1\nuserName=b\n");
   control.onReadyMessage();
-  EXPECT_EQ(announced, std::vector<int>{ServerFailed});
+  EXPECT_EQ(announced, std::vector<ServerState>{ServerFailed});
   EXPECT_EQ(control.errorText(), "Server PID file invalid 'logFile' value");
   EXPECT_EQ(control.httpPort(), 1);
   expectCleanedUp();
@@ -318,17 +318,17 @@ TEST_F(ServerStateTable, EveryFailureIsAnnouncedAgainButOtherRepeatsAreNot)
 {
   control.onReadyMessage();
   control.onReadyMessage();
-  EXPECT_EQ(announced, (std::vector<int>{ServerFailed, ServerFailed}));
+  EXPECT_EQ(announced, (std::vector<ServerState>{ServerFailed, ServerFailed}));
   control.setState(ServerStopped);
   control.setState(ServerStopped);
-  EXPECT_EQ(announced, (std::vector<int>{ServerFailed, ServerFailed, ServerStopped}));
+  EXPECT_EQ(announced, (std::vector<ServerState>{ServerFailed, ServerFailed, ServerStopped}));
 }
 
 TEST_F(ServerStateTable, SilentEndIsStoppedNotFailed)
 {
   runLaunched();
   system.child.onEnd();
-  EXPECT_EQ(announced, std::vector<int>{ServerStopped});
+  EXPECT_EQ(announced, std::vector<ServerState>{ServerStopped});
   EXPECT_EQ(control.errorText(), "");
 }
 
@@ -376,7 +376,7 @@ TEST_F(ServerStateTable, ListenersMayRemoveThemselvesWhileTold)
 {
   int calls = 0;
   int id = 0;
-  id = control.addListener([&](int) {
+  id = control.addListener([&](ServerState) {
     ++calls;
     control.removeListener(id);
   });

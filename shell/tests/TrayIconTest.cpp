@@ -8,6 +8,7 @@
 #include "tray/AppMenuId.h"
 #include "tray/TrayClicks.h"
 #include "tray/TrayIcon.h"
+#include "windows/PageAddresses.h"
 
 #include <gtest/gtest.h>
 
@@ -196,19 +197,19 @@ TEST_F(TrayIconTest, RightClickShowsTheMenuAsStateAndSettingsAre)
     traytest::runProgram("cp", {shot, keep});
 }
 
-// The main window opens on a double click and keeps its page (4); a single click does nothing.
+// The main window opens on a double click and keeps its page; a single click does nothing.
 TEST_F(TrayIconTest, DoubleClickOpensTheMainWindowASingleClickDoesNothing)
 {
   std::vector<int> pages;
   appHooks().showMainWindow = [&](const int page) { pages.push_back(page); };
   clickIcon(1, 2);
   ASSERT_TRUE(guitest::runUntil([&] { return !pages.empty(); }));
-  EXPECT_EQ(pages, std::vector<int>{4});
+  EXPECT_EQ(pages, std::vector<int>{keepCurrentPage});
 
   // A single click, then the menu opened and closed again: by then the click has been handled.
   clickIcon(1, 1);
   popUpMenu({"Escape"});
-  EXPECT_EQ(pages, std::vector<int>{4});
+  EXPECT_EQ(pages, std::vector<int>{keepCurrentPage});
 }
 
 }  // namespace

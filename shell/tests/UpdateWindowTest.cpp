@@ -109,6 +109,25 @@ TEST_F(UpdateWindowTest, NewerVersionIsOfferedAndItsPageOpensInTheBrowser)
   EXPECT_EQ(address, "https://127.0.0.1/release/2.3.0");
 }
 
+// In a test run the page is recorded as every address sent to the browser is.
+TEST_F(UpdateWindowTest, InATestRunTheOpenedPageIsRecorded)
+{
+  server.setFeed(traytest::appcastOf({"2.2.0", "2.3.0"}));
+  checkForUpdate(true);
+  EXPECT_NE(answer(), "(no answer)");
+  ASSERT_TRUE(openPageButton()->IsShown());
+  const std::string journal = folder / "update-journal.txt";
+  {
+    const ScopedVariable journalOn("BREVLAN_TEST_JOURNAL", journal);
+    wxCommandEvent click(wxEVT_BUTTON, openPageButton()->GetId());
+    click.SetEventObject(openPageButton());
+    openPageButton()->ProcessWindowEvent(click);
+  }
+  std::string line;
+  std::getline(std::ifstream(journal), line);
+  EXPECT_EQ(line, "browser https://127.0.0.1/release/2.3.0");
+}
+
 TEST_F(UpdateWindowTest, FeedThatCannotBeParsedSaysSo)
 {
   server.setFeed("<rss><channel><item>");

@@ -1,6 +1,5 @@
 #include "tray/AppMenuState.h"
 
-#include "server/ServerState.h"
 #include "tray/AppMenuId.h"
 
 #include <wx/intl.h>
@@ -9,7 +8,7 @@
 namespace brevlan {
 namespace {
 
-void applyServerToggle(wxMenu& menu, const int serverState)
+void applyServerToggle(wxMenu& menu, const ServerState serverState)
 {
   wxMenuItem* const item = menu.FindItem(IdServerToggle);
   const wxString label = serverToggleLabel(serverState);
@@ -33,7 +32,7 @@ void setChecked(wxMenu& menu, const int id, const bool checked)
 
 }  // namespace
 
-wxString serverToggleLabel(const int serverState)
+wxString serverToggleLabel(const ServerState serverState)
 {
   switch (serverState) {
   case ServerStopped:

@@ -1,6 +1,8 @@
 #pragma once
 // What the application menu shows, as a function of the server's state and the settings.
 
+#include "server/ServerState.h"
+
 #include <wx/string.h>
 
 class wxMenu;
@@ -10,7 +12,7 @@ namespace brevlan {
 // Everything the menu's labels, enabled and checked states depend on.
 struct AppMenuInputs
 {
-  int serverState = 0;          // ServerState
+  ServerState serverState = ServerStopped;
   bool hasServerLog = false;    // the server has reported its log file
   bool hideOnStart = false;     // setting HideOnStart
   bool autoStartServer = true;  // setting AutoStartServer
@@ -21,6 +23,6 @@ struct AppMenuInputs
 void applyAppMenuState(wxMenu* menu, const AppMenuInputs& inputs);
 
 // The Start/Stop item's label for a server state; empty for a state that leaves it unchanged.
-wxString serverToggleLabel(int serverState);
+wxString serverToggleLabel(ServerState serverState);
 
 }  // namespace brevlan

@@ -4,6 +4,7 @@
 #include "AppIcons.h"
 #include "IApp.h"
 #include "tray/AppMenu.h"
+#include "windows/PageAddresses.h"
 
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -48,7 +49,7 @@ void TrayIcon::OnRightUp(wxTaskBarIconEvent&)
 void TrayIcon::OnLeftDoubleClick(wxTaskBarIconEvent&)
 {
   if (appHooks().showMainWindow)
-    appHooks().showMainWindow(4);
+    appHooks().showMainWindow(keepCurrentPage);
 }
 
 void TrayIcon::OnLeftDown(wxTaskBarIconEvent& event)

@@ -2,6 +2,7 @@
 
 #include "IApp.h"
 #include "update/ProgramVersion.h"
+#include "windows/DefaultBrowser.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -102,7 +103,7 @@ void UpdateDialog::setText(const wxString& text)
 void UpdateDialog::onOpenPage(wxCommandEvent&)
 {
   if (!pageUrl.empty())
-    wxLaunchDefaultBrowser(pageUrl);
+    openInDefaultBrowser(pageUrl);
 }
 
 void UpdateDialog::onClose(wxCloseEvent&)

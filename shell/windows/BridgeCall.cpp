@@ -1,6 +1,5 @@
 #include "windows/BridgeCall.h"
 
-#include "cmd/GuiCommandTable.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
 
@@ -30,7 +29,7 @@ wxString bridgeCommandName(const wxString& url) {
   return url.Mid(bridgePrefix.length(), url.length() - bridgePrefix.length() - 1);
 }
 
-void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port) {
+void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands) {
   wxJSONValue args;
   wxJSONValue result(wxJSONTYPE_INVALID);
   // The page's arguments never stay on the clipboard, whatever happens next.
@@ -43,7 +42,7 @@ void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port) {
       return;
     }
   }
-  const wxString error = runGuiCommand(bridgeCommandName(url).ToAscii(), caller, args, result);
+  const wxString error = runGuiCommand(bridgeCommandName(url).ToAscii(), caller, args, result, commands);
   if (!error.empty()) {
     port.showError(error);
     return;

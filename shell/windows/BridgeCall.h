@@ -2,6 +2,8 @@
 // One call of a page into the program: a page puts a JSON array of arguments on the clipboard and
 // navigates to "brevlan://" + command + "/"; the result comes back on the clipboard as JSON text.
 
+#include "cmd/GuiCommandTable.h"
+
 #include <wx/string.h>
 
 class wxWindow;
@@ -25,7 +27,8 @@ bool isBridgeUrl(const wxString& url);
 wxString bridgeCommandName(const wxString& url);
 
 // Carries out the call of `url` for the page of `caller`: reads and empties the clipboard, parses
-// the arguments, runs the command, reports a failure or writes the result back.
-void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port);
+// the arguments, runs the command from the table, reports a failure or writes the result back.
+void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port,
+                   GuiCommandTable commands = guiCommands());
 
 }  // namespace brevlan

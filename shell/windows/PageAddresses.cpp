@@ -1,12 +1,12 @@
 #include "windows/PageAddresses.h"
 
+#include "server/Srv.h"
+
 #include <cstring>
 
 namespace brevlan {
 
 namespace {
-
-enum { stateStopped = 0, stateBusy = 1, stateRunning = 2, stateFailed = 3 };
 
 bool isUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -59,7 +59,7 @@ bool isLocalPage(const wxString& pageUrl, const wxString& localPageUrl) {
 
 bool isServerPage(const wxString& pageUrl, long serverPort) {
   if (serverPort <= 0) return false;
-  const wxString origin = serverBaseUrl() + wxString::Format(":%ld", serverPort);
+  const wxString origin = srv::baseUrl() + wxString::Format(":%ld", serverPort);
   wxString rest;
   if (!pageUrl.StartsWith(origin, &rest)) return false;
   return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
@@ -70,24 +70,19 @@ bool isServerPage(const wxString& pageUrl, long serverPort) {
 const char* const startPages[4] = {"/face/index.html", "/face/prefs.html", "/face/minfo.html",
                                    "/face/about.html"};
 
-const wxString& serverBaseUrl() {
-  static const wxString base = "http://127.0.0.1";
-  return base;
-}
-
 wxString fileUrl(const wxString& path) { return "file://" + encodeExcept(path, "/"); }
 
 wxString percentEncoded(const wxString& text) { return encodeExcept(text, ""); }
 
 wxString serverPageUrl(long port, int page) {
-  return serverBaseUrl() + wxString::Format(":%ld", port) + startPages[page];
+  return srv::baseUrl() + wxString::Format(":%ld", port) + startPages[page];
 }
 
 wxString stateUrl(const StatePage& page) {
   switch (page.state) {
-    case stateRunning: return serverPageUrl(page.httpPort, page.pageIndex);
-    case stateFailed: return page.localPageUrl + "?!" + percentEncoded(page.errorText);
-    case stateBusy: return page.localPageUrl + "?busy";
+    case ServerRunning: return serverPageUrl(page.httpPort, page.pageIndex);
+    case ServerFailed: return page.localPageUrl + "?!" + percentEncoded(page.errorText);
+    case ServerStarting: return page.localPageUrl + "?busy";
     default: return page.localPageUrl;
   }
 }

@@ -2,16 +2,16 @@
 // The addresses the web windows show and trust: the local page with the server state in its query,
 // the server's start pages, and the test that lets a page reach the bridge.
 
+#include "server/ServerState.h"
+
 #include <wx/string.h>
 
 namespace brevlan {
 
-// The main window's server pages, indexed 0 to 3; page 4 of showMainWindow means "keep the page".
+// The main window's server pages, indexed 0 to 3; keepCurrentPage as showMainWindow's page keeps
+// the page the window shows.
 extern const char* const startPages[4];
 constexpr int keepCurrentPage = 4;
-
-// "http://127.0.0.1", the server's base address.
-const wxString& serverBaseUrl();
 
 // The file address of a local file, with characters that cannot stand in a URL path escaped.
 wxString fileUrl(const wxString& path);
@@ -20,9 +20,9 @@ wxString fileUrl(const wxString& path);
 // carries "#", "?", "&" and all the rest to the page.
 wxString percentEncoded(const wxString& text);
 
-// What the main window shows for a server state (values of ServerState).
+// What the main window shows for a server state.
 struct StatePage {
-  int state;
+  ServerState state;
   wxString localPageUrl;
   long httpPort;
   int pageIndex;

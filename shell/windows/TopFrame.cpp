@@ -1,7 +1,7 @@
 #include "windows/TopFrame.h"
 
 #include "IApp.h"
-#include "TestJournal.h"
+#include "dialogs/Dialogs.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
 #include "windows/ExitDecision.h"
@@ -10,7 +10,6 @@
 
 #include <wx/app.h>
 #include <wx/intl.h>
-#include <wx/richmsgdlg.h>
 
 namespace brevlan {
 
@@ -24,18 +23,15 @@ struct ExitQuestion {
 };
 
 ExitQuestion askConfirmExit(wxWindow* parent) {
-  wxRichMessageDialog dialog(
+  const CheckedAnswer answer = dialogs().checkedMessageBox(
       parent,
       _("Would you like to exit and stop the server?\n\n"
         "Press \"No\" to close this window and keep server running.\n"),
-      _("Confirm exit"), wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
-  dialog.ShowCheckBox(_("Remember my choice and do not show this message again"), false);
-  journalLine("ask Confirm exit");
-  const int result = dialog.ShowModal();
-  const bool remember = dialog.IsCheckBoxChecked();
-  if (result == wxID_CANCEL) return {ExitAnswer::Cancel, remember};
-  if (result == wxID_NO) return {ExitAnswer::No, remember};
-  return {ExitAnswer::Yes, remember};
+      _("Confirm exit"), wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE,
+      _("Remember my choice and do not show this message again"));
+  if (answer.button == wxCANCEL) return {ExitAnswer::Cancel, answer.checked};
+  if (answer.button == wxNO) return {ExitAnswer::No, answer.checked};
+  return {ExitAnswer::Yes, answer.checked};
 }
 
 }  // namespace
@@ -50,7 +46,7 @@ TopFrame::~TopFrame() {
 }
 
 wxString TopFrame::stateUrl() {
-  const int state = srv::state();
+  const ServerState state = srv::state();
   const wxString url =
       brevlan::stateUrl({state, localPage, srv::httpPort(), pageIndex, srv::errorText()});
   if (state == ServerRunning) pageIndex = 0;
@@ -62,7 +58,7 @@ void TopFrame::showPage(int page) {
   loadUrl(stateUrl());
 }
 
-void TopFrame::OnServerState(int) { loadUrl(stateUrl()); }
+void TopFrame::OnServerState(ServerState) { loadUrl(stateUrl()); }
 
 void TopFrame::OnClose(wxCloseEvent& event) {
   const int exitMode = getExitMode();

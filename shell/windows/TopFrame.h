@@ -12,7 +12,7 @@ class TopFrame : public WebFrame {
   explicit TopFrame(int page);
   ~TopFrame() override;
 
-  void OnServerState(int state) override;
+  void OnServerState(ServerState state) override;
   // Ends the program, closes only this window, or asks "Confirm exit" (see ExitDecision.h).
   void OnClose(wxCloseEvent& event) override;
 

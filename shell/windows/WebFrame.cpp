@@ -3,6 +3,7 @@
 #include "AppIcons.h"
 #include "IApp.h"
 #include "TestJournal.h"
+#include "dialogs/Dialogs.h"
 #include "server/ServerState.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
@@ -17,7 +18,6 @@
 
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/timer.h>
 #include <wx/webview.h>
 
@@ -120,7 +120,7 @@ void WebFrame::scheduleFocus() {
   focusTimer->StartOnce(focusDelayMs);
 }
 
-void WebFrame::OnServerState(int state) {
+void WebFrame::OnServerState(ServerState state) {
   if (state != ServerStopped && state != ServerFailed) return;
   destroyWhenFree();
 }
@@ -137,13 +137,7 @@ void WebFrame::destroyWhenFree() {
 }
 
 void WebFrame::showError(const wxString& text) {
-  const long style = wxOK | wxICON_EXCLAMATION | wxCENTRE;
-  if (journalEnabled()) {
-    journalLine(wxString::Format("box %ld\t", style) + journalEscape(appDisplayName()) + "\t" +
-                journalEscape(text));
-    return;
-  }
-  wxMessageBox(text, appDisplayName(), style, this);
+  dialogs().messageBox(this, text, appDisplayName(), wxOK | wxICON_EXCLAMATION | wxCENTRE);
 }
 
 void WebFrame::OnActivate(wxActivateEvent& event) {

@@ -4,6 +4,7 @@
 // "brevlan://" navigations to the bridge, follows the page title, puts focus into the page and
 // remembers the geometry of named windows.
 
+#include "server/ServerState.h"
 #include "windows/JsonStore.h"
 #include "windows/WebViewSignals.h"
 
@@ -39,7 +40,7 @@ class WebFrame : public wxFrame, public WebViewOwner {
   void scheduleFocus();
 
   // Told every server state change: other web windows close when the server stops or fails.
-  virtual void OnServerState(int state);
+  virtual void OnServerState(ServerState state);
   // The close handler: a web window simply goes.
   virtual void OnClose(wxCloseEvent& event);
 

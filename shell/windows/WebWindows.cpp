@@ -24,7 +24,7 @@ constexpr int mainWindowWidth = 550;
 constexpr int mainWindowHeight = 600;
 const char mainWindowName[] = "MainWindow2";
 
-void announceToWebWindows(int state) {
+void announceToWebWindows(ServerState state) {
   // A window may destroy itself on the way; the toolkit deletes it later, so the copy stays valid.
   const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
   for (wxWindow* window : windows) {

@@ -9,7 +9,7 @@ class wxWebView;
 namespace brevlan {
 
 // Opens the main window (creating it on first need) at server page `page` 0 to 3, or keeps its
-// page with 4, and raises it.
+// page with keepCurrentPage, and raises it.
 void showMainWindow(int page);
 
 // Shows a hidden window; restores an iconized one and brings it to the front.
