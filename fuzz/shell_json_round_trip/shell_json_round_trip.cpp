@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+using brevlan::JsonValue;
+using brevlan::JsonReader;
+using brevlan::JsonWriter;
+
 namespace {
 
 // Below the reader's own nesting bound, so that the documents judged are ones it must accept.
@@ -17,16 +21,16 @@ constexpr int writtenDepth = 1000;
 // The writer gives fractions ten significant digits.
 constexpr double writtenPrecision = 1e-9;
 
-int read(const wxString& text, wxJSONValue& value)
+int read(const wxString& text, JsonValue& value)
 {
-  wxJSONReader reader(4);
+  JsonReader reader(4);
   return reader.Parse(text, &value);
 }
 
-wxString written(const wxJSONValue& value)
+wxString written(const JsonValue& value)
 {
   wxString text;
-  wxJSONWriter().Write(value, text);
+  JsonWriter().Write(value, text);
   return text;
 }
 
@@ -58,7 +62,7 @@ Json::Value asWritten(const Json::Value& value)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   const std::string text = fuzzText(data, size);
-  wxJSONValue value;
+  JsonValue value;
   const int errors = read(wxString::FromUTF8(text.data(), text.size()), value);
 
   if (const std::optional<Json::Value> expected = strictJson(text, judgedDepth)) {
@@ -69,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 
   const wxString once = written(value);
-  wxJSONValue reread;
+  JsonValue reread;
   FUZZ_CHECK(read(once, reread) == 0, "its own output refused: %s", utf8(once).c_str());
   FUZZ_CHECK(written(reread) == once, "written twice differently: %s", utf8(once).c_str());
   const std::string onceText = utf8(once);

@@ -7,13 +7,13 @@
 
 namespace brevlan {
 
-wxString gxRevealFile(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+wxString gxRevealFile(wxWindow*, JsonValue& args, JsonValue&) {
   if (args.Size() != 1) return "Missing path argument";
   revealInExplorer(args.ItemAt(0).AsString());
   return wxString();
 }
 
-wxString gxOpenURL(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+wxString gxOpenURL(wxWindow*, JsonValue& args, JsonValue&) {
   if (args.Size() != 1) return "Missing URL argument";
   openInDefaultBrowser(args.ItemAt(0).AsString());
   return wxString();

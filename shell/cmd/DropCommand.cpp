@@ -5,11 +5,11 @@
 
 namespace brevlan {
 
-wxString gxDndFiles(wxWindow* caller, wxJSONValue&, wxJSONValue& result) {
+wxString gxDndFiles(wxWindow* caller, JsonValue&, JsonValue& result) {
   auto* frame = dynamic_cast<WebFrame*>(caller);
   if (frame == nullptr || frame->droppedFile.empty()) return wxString();
-  result = wxJSONValue(wxJSONTYPE_ARRAY);
-  result.Append(wxJSONValue(frame->droppedFile));
+  result = JsonValue(JsonType::Array);
+  result.Append(JsonValue(frame->droppedFile));
   frame->droppedFile.clear();
   return wxString();
 }

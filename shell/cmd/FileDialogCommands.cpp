@@ -16,7 +16,7 @@ namespace {
 
 const char lastOpenFolderKey[] = "LastOpenFolder";
 
-wxString dialogTitle(const wxJSONValue& args, const char* fallback) {
+wxString dialogTitle(const JsonValue& args, const char* fallback) {
   return args.Size() >= 1 ? args.ItemAt(0).AsString() : wxString(fallback);
 }
 
@@ -31,20 +31,20 @@ void rememberFolder(const wxString& folder) { settingsStore().Write(lastOpenFold
 
 }  // namespace
 
-wxString gxChooseFile(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
+wxString gxChooseFile(wxWindow* caller, JsonValue& args, JsonValue& result) {
   const auto path = dialogs().chooseFile(caller, dialogTitle(args, "Choose File"), startFolder());
   if (!path) return wxString();
-  result = wxJSONValue(*path);
+  result = JsonValue(*path);
   wxString folder;
   wxFileName::SplitPath(*path, &folder, nullptr, nullptr);
   rememberFolder(folder);
   return wxString();
 }
 
-wxString gxChooseFolder(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
+wxString gxChooseFolder(wxWindow* caller, JsonValue& args, JsonValue& result) {
   const auto folder = dialogs().chooseFolder(caller, dialogTitle(args, "Choose Directory"), startFolder());
   if (!folder) return wxString();
-  result = wxJSONValue(*folder);
+  result = JsonValue(*folder);
   rememberFolder(*folder);
   return wxString();
 }

@@ -40,7 +40,7 @@ const GuiCommand commandList[] = {
 
 GuiCommandTable guiCommands() { return commandList; }
 
-wxString runGuiCommand(const char* name, wxWindow* caller, wxJSONValue& args, wxJSONValue& result,
+wxString runGuiCommand(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result,
                        GuiCommandTable commands) {
   for (const GuiCommand& command : commands) {
     if (std::strcmp(command.name, name) == 0) return command.handler(caller, args, result);

@@ -14,7 +14,7 @@ namespace brevlan {
 
 // A bridge command: reads `args` (an array, or null when the page put no text on the clipboard),
 // may assign `result` (which enters invalid: no result) and answers an error text, empty on success.
-using GuiCommandHandler = wxString (*)(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
+using GuiCommandHandler = wxString (*)(wxWindow* caller, JsonValue& args, JsonValue& result);
 
 // One entry of a table; the name is a literal, kept and not copied.
 struct GuiCommand {
@@ -42,7 +42,7 @@ GuiCommandTable guiCommands();
 
 // Runs the first command of the table called `name` and answers its error text, or
 // "Command not found: " + name.
-wxString runGuiCommand(const char* name, wxWindow* caller, wxJSONValue& args, wxJSONValue& result,
+wxString runGuiCommand(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result,
                        GuiCommandTable commands = guiCommands());
 
 }  // namespace brevlan

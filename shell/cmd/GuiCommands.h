@@ -7,31 +7,31 @@
 
 namespace brevlan {
 
-wxString gxLog(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxShowLog(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxStart(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxChooseFile(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxChooseFolder(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxRevealFile(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxOpenURL(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxCloseWin(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxResizeTo(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxNewWin(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxOpenWin(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxCheckUpdate(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxGetUpdateInterval(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxSetUpdateInterval(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxDndFiles(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxAlert(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxConfirm(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxPrompt(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxTextGet(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxTextSet(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxTextDel(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxWinPropGet(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxWinPropSet(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxWinPropDel(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
-wxString gxStartPageURL(wxWindow* caller, wxJSONValue& args, wxJSONValue& result);
+wxString gxLog(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxShowLog(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxStart(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxChooseFile(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxChooseFolder(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxRevealFile(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxOpenURL(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxCloseWin(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxResizeTo(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxNewWin(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxOpenWin(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxCheckUpdate(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxGetUpdateInterval(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxSetUpdateInterval(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxDndFiles(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxAlert(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxConfirm(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxPrompt(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxTextGet(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxTextSet(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxTextDel(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxWinPropGet(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxWinPropSet(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxWinPropDel(wxWindow* caller, JsonValue& args, JsonValue& result);
+wxString gxStartPageURL(wxWindow* caller, JsonValue& args, JsonValue& result);
 
 // Values the pages of all windows share for the run; never written to disk.
 JsonStore& textStore();

@@ -7,13 +7,13 @@
 
 namespace brevlan {
 
-wxString gxLog(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+wxString gxLog(wxWindow*, JsonValue& args, JsonValue&) {
   if (args.Size() != 1) return "Missing log message";
   wxLogMessage("%s", args.ItemAt(0).AsString());
   return wxString();
 }
 
-wxString gxShowLog(wxWindow*, wxJSONValue&, wxJSONValue&) {
+wxString gxShowLog(wxWindow*, JsonValue&, JsonValue&) {
   showLogWindow();
   return wxString();
 }

@@ -24,13 +24,13 @@ WebFrame* windowShowing(const wxString& url) {
 }  // namespace
 
 // A close the window may refuse: the main window's close decides about the program's exit.
-wxString gxCloseWin(wxWindow* caller, wxJSONValue&, wxJSONValue&) {
+wxString gxCloseWin(wxWindow* caller, JsonValue&, JsonValue&) {
   if (caller != nullptr) caller->Close(false);
   return wxString();
 }
 
 // The outer size changes, at most to the work area's; the top-left corner stays.
-wxString gxResizeTo(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
+wxString gxResizeTo(wxWindow* caller, JsonValue& args, JsonValue&) {
   if (args.Size() != 2) return "Invalid number of arguments";
   if (!args.ItemAt(0).IsInt() || !args.ItemAt(1).IsInt()) {
     return "Integers expected for width and height";
@@ -43,7 +43,7 @@ wxString gxResizeTo(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
 }
 
 // An unnamed window of the caller's outer size, titled "Loading" until its page names it.
-wxString gxNewWin(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
+wxString gxNewWin(wxWindow* caller, JsonValue& args, JsonValue&) {
   if (args.Size() != 1) return "Invalid number of arguments for newWin() command";
   const wxSize size = caller != nullptr ? caller->GetSize() : wxDefaultSize;
   new WebFrame(wxFrameNameStr, _("Loading"), args.ItemAt(0).AsString(), size.GetWidth(),
@@ -52,15 +52,15 @@ wxString gxNewWin(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
 }
 
 // Raises the first web window that shows the address; otherwise opens a window of that name.
-wxString gxOpenWin(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+wxString gxOpenWin(wxWindow*, JsonValue& args, JsonValue&) {
   if (args.Size() != 5) return "Invalid number of arguments for openWin() command";
   const wxString url = args.ItemAt(1).AsString();
   if (WebFrame* shown = windowShowing(url)) {
     raiseWindow(shown);
     return wxString();
   }
-  const wxJSONValue width = args.ItemAt(3);
-  const wxJSONValue height = args.ItemAt(4);
+  const JsonValue width = args.ItemAt(3);
+  const JsonValue height = args.ItemAt(4);
   if (!width.IsInt() || !height.IsInt()) return "Width and hieght should be integers";
   const wxString name = args.ItemAt(0).AsString();
   if (name.empty()) return "Window name is required";

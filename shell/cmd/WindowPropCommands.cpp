@@ -15,7 +15,7 @@ JsonStore* callerProps(wxWindow* caller) {
 
 }  // namespace
 
-wxString gxWinPropGet(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) {
+wxString gxWinPropGet(wxWindow* caller, JsonValue& args, JsonValue& result) {
   if (args.Size() != 1) return "winPropGet command requires one argument";
   JsonStore* props = callerProps(caller);
   if (props == nullptr) return wxString();
@@ -24,14 +24,14 @@ wxString gxWinPropGet(wxWindow* caller, wxJSONValue& args, wxJSONValue& result) 
   return wxString();
 }
 
-wxString gxWinPropSet(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
+wxString gxWinPropSet(wxWindow* caller, JsonValue& args, JsonValue&) {
   if (args.Size() != 2) return "winPropSet command requires two arguments";
   JsonStore* props = callerProps(caller);
   if (props != nullptr) (*props)[args.ItemAt(0).AsString()] = args.ItemAt(1);
   return wxString();
 }
 
-wxString gxWinPropDel(wxWindow* caller, wxJSONValue& args, wxJSONValue&) {
+wxString gxWinPropDel(wxWindow* caller, JsonValue& args, JsonValue&) {
   if (args.Size() != 1) return "winPropDel command requires one argument";
   JsonStore* props = callerProps(caller);
   if (props != nullptr) props->erase(args.ItemAt(0).AsString());

@@ -7,13 +7,15 @@
 #include <cwctype>
 #include <string>
 
+namespace brevlan {
+
 namespace {
 
 // One pass over the text; errors are reported and the parse goes on, so that a page author sees
 // several mistakes at once.
 class Parser {
  public:
-  Parser(const wxString& text, wxJSONReader& reader) : text(text.ToStdWstring()), reader(reader) {}
+  Parser(const wxString& text, JsonReader& reader) : text(text.ToStdWstring()), reader(reader) {}
 
   Json::Value parseDocument() {
     while (!atEnd() && peek() != L'[' && peek() != L'{') advance();
@@ -318,7 +320,7 @@ class Parser {
   static constexpr int maxDepth = 512;
 
   const std::wstring text;
-  wxJSONReader& reader;
+  JsonReader& reader;
   int depth = 0;
   bool abandoned = false;
   size_t position = 0;
@@ -328,18 +330,18 @@ class Parser {
 
 }  // namespace
 
-wxJSONReader::wxJSONReader(int maxErrors) : maxErrors(maxErrors) {}
+JsonReader::JsonReader(int maxErrors) : maxErrors(maxErrors) {}
 
-int wxJSONReader::Parse(const wxString& text, wxJSONValue* value) {
+int JsonReader::Parse(const wxString& text, JsonValue* value) {
   errorCount = 0;
   errors.clear();
   Parser parser(text, *this);
   Json::Value parsed = parser.parseDocument();
-  if (value) *value = wxJSONValue(std::move(parsed));
+  if (value) *value = JsonValue(std::move(parsed));
   return errorCount;
 }
 
-void wxJSONReader::AddError(int line, int column, const wxString& description) {
+void JsonReader::AddError(int line, int column, const wxString& description) {
   ++errorCount;
   if (errorCount <= maxErrors) {
     errors.Add(wxString::Format("Error: line %d, col %d - %s", line, column, description));
@@ -348,3 +350,5 @@ void wxJSONReader::AddError(int line, int column, const wxString& description) {
   if (errorCount == maxErrors + 1)
     errors.Add("ERROR: too many error messages - ignoring further errors");
 }
+
+}  // namespace brevlan

@@ -6,13 +6,15 @@
 
 #include <wx/arrstr.h>
 
-class wxJSONReader {
+namespace brevlan {
+
+class JsonReader {
  public:
   // Keeps at most `maxErrors` error entries; the next error adds one "too many" line instead.
-  explicit wxJSONReader(int maxErrors);
+  explicit JsonReader(int maxErrors);
 
   // Parses `text` into `value` and answers the number of errors found (0 for a clean parse).
-  int Parse(const wxString& text, wxJSONValue* value);
+  int Parse(const wxString& text, JsonValue* value);
   int GetErrorCount() const { return errorCount; }
   const wxArrayString& GetErrors() const { return errors; }
 
@@ -24,3 +26,5 @@ class wxJSONReader {
   int errorCount = 0;
   wxArrayString errors;
 };
+
+}  // namespace brevlan

@@ -4,17 +4,19 @@
 
 #include <climits>
 
+namespace brevlan {
+
 namespace {
 
-Json::ValueType jsonTypeFor(wxJSONType type) {
+Json::ValueType jsonTypeFor(JsonType type) {
   switch (type) {
-    case wxJSONTYPE_INT: return Json::intValue;
-    case wxJSONTYPE_UINT: return Json::uintValue;
-    case wxJSONTYPE_DOUBLE: return Json::realValue;
-    case wxJSONTYPE_STRING: return Json::stringValue;
-    case wxJSONTYPE_BOOL: return Json::booleanValue;
-    case wxJSONTYPE_ARRAY: return Json::arrayValue;
-    case wxJSONTYPE_OBJECT: return Json::objectValue;
+    case JsonType::Int: return Json::intValue;
+    case JsonType::UInt: return Json::uintValue;
+    case JsonType::Double: return Json::realValue;
+    case JsonType::String: return Json::stringValue;
+    case JsonType::Bool: return Json::booleanValue;
+    case JsonType::Array: return Json::arrayValue;
+    case JsonType::Object: return Json::objectValue;
     default: return Json::nullValue;
   }
 }
@@ -32,87 +34,87 @@ wxString formatDouble(double number) { return wxString::FromAscii(formatNumber(n
 
 }  // namespace
 
-wxJSONValue::wxJSONValue(wxJSONType type)
-    : value(jsonTypeFor(type)), valid(type != wxJSONTYPE_INVALID) {}
-wxJSONValue::wxJSONValue(bool boolean) : value(boolean) {}
-wxJSONValue::wxJSONValue(int number) : value(number) {}
-wxJSONValue::wxJSONValue(long long number) : value(static_cast<Json::Int64>(number)) {}
-wxJSONValue::wxJSONValue(unsigned long long number) : value(static_cast<Json::UInt64>(number)) {}
-wxJSONValue::wxJSONValue(double number) : value(number) {}
-wxJSONValue::wxJSONValue(const wxString& text) : value(utf8(text)) {}
-wxJSONValue::wxJSONValue(const char* text) : value(text) {}
-wxJSONValue::wxJSONValue(Json::Value adopted) : value(std::move(adopted)) {}
+JsonValue::JsonValue(JsonType type)
+    : value(jsonTypeFor(type)), valid(type != JsonType::Invalid) {}
+JsonValue::JsonValue(bool boolean) : value(boolean) {}
+JsonValue::JsonValue(int number) : value(number) {}
+JsonValue::JsonValue(long long number) : value(static_cast<Json::Int64>(number)) {}
+JsonValue::JsonValue(unsigned long long number) : value(static_cast<Json::UInt64>(number)) {}
+JsonValue::JsonValue(double number) : value(number) {}
+JsonValue::JsonValue(const wxString& text) : value(utf8(text)) {}
+JsonValue::JsonValue(const char* text) : value(text) {}
+JsonValue::JsonValue(Json::Value adopted) : value(std::move(adopted)) {}
 
-wxJSONType wxJSONValue::GetType() const {
-  if (!valid) return wxJSONTYPE_INVALID;
+JsonType JsonValue::GetType() const {
+  if (!valid) return JsonType::Invalid;
   switch (value.type()) {
-    case Json::nullValue: return wxJSONTYPE_NULL;
-    case Json::intValue: return wxJSONTYPE_INT;
-    case Json::uintValue: return wxJSONTYPE_UINT;
-    case Json::realValue: return wxJSONTYPE_DOUBLE;
-    case Json::stringValue: return wxJSONTYPE_STRING;
-    case Json::booleanValue: return wxJSONTYPE_BOOL;
-    case Json::arrayValue: return wxJSONTYPE_ARRAY;
-    case Json::objectValue: return wxJSONTYPE_OBJECT;
+    case Json::nullValue: return JsonType::Null;
+    case Json::intValue: return JsonType::Int;
+    case Json::uintValue: return JsonType::UInt;
+    case Json::realValue: return JsonType::Double;
+    case Json::stringValue: return JsonType::String;
+    case Json::booleanValue: return JsonType::Bool;
+    case Json::arrayValue: return JsonType::Array;
+    case Json::objectValue: return JsonType::Object;
   }
-  return wxJSONTYPE_INVALID;
+  return JsonType::Invalid;
 }
 
 // JsonCpp's own isInt() also accepts 1.0 or 1e3; here only a number stored as an integer counts.
-bool wxJSONValue::IsInt() const {
-  const wxJSONType type = GetType();
-  if (type == wxJSONTYPE_INT) return value.asInt64() >= INT_MIN && value.asInt64() <= INT_MAX;
-  if (type == wxJSONTYPE_UINT) return value.asUInt64() <= static_cast<Json::UInt64>(INT_MAX);
+bool JsonValue::IsInt() const {
+  const JsonType type = GetType();
+  if (type == JsonType::Int) return value.asInt64() >= INT_MIN && value.asInt64() <= INT_MAX;
+  if (type == JsonType::UInt) return value.asUInt64() <= static_cast<Json::UInt64>(INT_MAX);
   return false;
 }
 
-int wxJSONValue::Size() const {
+int JsonValue::Size() const {
   if (!IsArray() && !IsObject()) return -1;
   return static_cast<int>(value.size());
 }
 
-wxString wxJSONValue::AsString() const {
+wxString JsonValue::AsString() const {
   switch (GetType()) {
-    case wxJSONTYPE_INVALID: return wxString();
-    case wxJSONTYPE_NULL: return "null";
-    case wxJSONTYPE_BOOL: return value.asBool() ? "true" : "false";
-    case wxJSONTYPE_INT: return wxString::Format("%lld", static_cast<long long>(value.asInt64()));
-    case wxJSONTYPE_UINT:
+    case JsonType::Invalid: return wxString();
+    case JsonType::Null: return "null";
+    case JsonType::Bool: return value.asBool() ? "true" : "false";
+    case JsonType::Int: return wxString::Format("%lld", static_cast<long long>(value.asInt64()));
+    case JsonType::UInt:
       return wxString::Format("%llu", static_cast<unsigned long long>(value.asUInt64()));
-    case wxJSONTYPE_DOUBLE: return formatDouble(value.asDouble());
-    case wxJSONTYPE_STRING: return fromUtf8(value.asString());
-    case wxJSONTYPE_ARRAY: return wxString::Format("[%d]", Size());
-    case wxJSONTYPE_OBJECT: return wxString::Format("{%d}", Size());
+    case JsonType::Double: return formatDouble(value.asDouble());
+    case JsonType::String: return fromUtf8(value.asString());
+    case JsonType::Array: return wxString::Format("[%d]", Size());
+    case JsonType::Object: return wxString::Format("{%d}", Size());
   }
   return wxString();
 }
 
 // Callers check IsInt() first; any other value reads as 0 rather than a wrapped number.
-int wxJSONValue::AsInt() const { return IsInt() ? value.asInt() : 0; }
+int JsonValue::AsInt() const { return IsInt() ? value.asInt() : 0; }
 
-bool wxJSONValue::AsBool() const { return IsBool() && value.asBool(); }
+bool JsonValue::AsBool() const { return IsBool() && value.asBool(); }
 
-double wxJSONValue::AsDouble() const {
+double JsonValue::AsDouble() const {
   if (!valid || !value.isNumeric()) return 0.0;
   return value.asDouble();
 }
 
-wxJSONValue wxJSONValue::ItemAt(int index) const {
-  if (!IsArray() || index < 0 || index >= Size()) return wxJSONValue(wxJSONTYPE_INVALID);
-  return wxJSONValue(value[static_cast<Json::ArrayIndex>(index)]);
+JsonValue JsonValue::ItemAt(int index) const {
+  if (!IsArray() || index < 0 || index >= Size()) return JsonValue(JsonType::Invalid);
+  return JsonValue(value[static_cast<Json::ArrayIndex>(index)]);
 }
 
-wxJSONValue wxJSONValue::ItemAt(const wxString& key) const {
-  if (!HasMember(key)) return wxJSONValue(wxJSONTYPE_INVALID);
-  return wxJSONValue(value[utf8(key)]);
+JsonValue JsonValue::ItemAt(const wxString& key) const {
+  if (!HasMember(key)) return JsonValue(JsonType::Invalid);
+  return JsonValue(value[utf8(key)]);
 }
 
-bool wxJSONValue::HasMember(const wxString& key) const {
+bool JsonValue::HasMember(const wxString& key) const {
   return IsObject() && value.isMember(utf8(key));
 }
 
 // A missing value inside a container has no JSON form; it is kept as null.
-void wxJSONValue::Append(const wxJSONValue& element) {
+void JsonValue::Append(const JsonValue& element) {
   if (!IsArray()) {
     value = Json::Value(Json::arrayValue);
     valid = true;
@@ -120,10 +122,12 @@ void wxJSONValue::Append(const wxJSONValue& element) {
   value.append(element.valid ? element.value : Json::Value());
 }
 
-void wxJSONValue::SetMember(const wxString& key, const wxJSONValue& member) {
+void JsonValue::SetMember(const wxString& key, const JsonValue& member) {
   if (!IsObject()) {
     value = Json::Value(Json::objectValue);
     valid = true;
   }
   value[utf8(key)] = member.valid ? member.value : Json::Value();
 }
+
+}  // namespace brevlan

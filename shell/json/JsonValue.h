@@ -5,42 +5,44 @@
 #include <json/value.h>
 #include <wx/string.h>
 
-enum wxJSONType {
-  wxJSONTYPE_INVALID = 0,
-  wxJSONTYPE_NULL,
-  wxJSONTYPE_INT,
-  wxJSONTYPE_UINT,
-  wxJSONTYPE_DOUBLE,
-  wxJSONTYPE_STRING,
-  wxJSONTYPE_BOOL,
-  wxJSONTYPE_ARRAY,
-  wxJSONTYPE_OBJECT,
+namespace brevlan {
+
+enum class JsonType {
+  Invalid = 0,
+  Null,
+  Int,
+  UInt,
+  Double,
+  String,
+  Bool,
+  Array,
+  Object,
 };
 
-class wxJSONValue {
+class JsonValue {
  public:
   // The null value.
-  wxJSONValue() = default;
-  // An empty value of the given type; wxJSONTYPE_INVALID makes the "no value" marker.
-  explicit wxJSONValue(wxJSONType type);
-  wxJSONValue(bool value);
-  wxJSONValue(int value);
-  wxJSONValue(long long value);
-  wxJSONValue(unsigned long long value);
-  wxJSONValue(double value);
-  wxJSONValue(const wxString& value);
-  wxJSONValue(const char* utf8);
+  JsonValue() = default;
+  // An empty value of the given type; JsonType::Invalid makes the "no value" marker.
+  explicit JsonValue(JsonType type);
+  JsonValue(bool value);
+  JsonValue(int value);
+  JsonValue(long long value);
+  JsonValue(unsigned long long value);
+  JsonValue(double value);
+  JsonValue(const wxString& value);
+  JsonValue(const char* utf8);
   // Adopts a JsonCpp value as it is (the reader builds values this way).
-  explicit wxJSONValue(Json::Value value);
+  explicit JsonValue(Json::Value value);
 
-  wxJSONType GetType() const;
+  JsonType GetType() const;
   bool IsValid() const { return valid; }
-  bool IsNull() const { return GetType() == wxJSONTYPE_NULL; }
-  bool IsBool() const { return GetType() == wxJSONTYPE_BOOL; }
-  bool IsString() const { return GetType() == wxJSONTYPE_STRING; }
-  bool IsDouble() const { return GetType() == wxJSONTYPE_DOUBLE; }
-  bool IsArray() const { return GetType() == wxJSONTYPE_ARRAY; }
-  bool IsObject() const { return GetType() == wxJSONTYPE_OBJECT; }
+  bool IsNull() const { return GetType() == JsonType::Null; }
+  bool IsBool() const { return GetType() == JsonType::Bool; }
+  bool IsString() const { return GetType() == JsonType::String; }
+  bool IsDouble() const { return GetType() == JsonType::Double; }
+  bool IsArray() const { return GetType() == JsonType::Array; }
+  bool IsObject() const { return GetType() == JsonType::Object; }
   // True when the value was given as a whole number (no point, no exponent) that fits in 32 bits.
   bool IsInt() const;
 
@@ -54,14 +56,14 @@ class wxJSONValue {
   double AsDouble() const;
 
   // The element at a position of an array; the invalid value when there is none.
-  wxJSONValue ItemAt(int index) const;
+  JsonValue ItemAt(int index) const;
   // The member of an object; the invalid value when there is none.
-  wxJSONValue ItemAt(const wxString& key) const;
+  JsonValue ItemAt(const wxString& key) const;
   bool HasMember(const wxString& key) const;
   // Appends to an array; any other value becomes an empty array first.
-  void Append(const wxJSONValue& element);
+  void Append(const JsonValue& element);
   // Sets an object member; any other value becomes an empty object first.
-  void SetMember(const wxString& key, const wxJSONValue& member);
+  void SetMember(const wxString& key, const JsonValue& member);
 
   // The JsonCpp value underneath, for the writer; meaningless for the invalid value.
   const Json::Value& json() const { return value; }
@@ -70,3 +72,5 @@ class wxJSONValue {
   Json::Value value;
   bool valid = true;
 };
+
+}  // namespace brevlan

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace brevlan {
+
 namespace {
 
 void writeString(const std::string& text, std::string& out) {
@@ -81,10 +83,12 @@ void writeValue(const Json::Value& value, std::string& out) {
 
 }  // namespace
 
-void wxJSONWriter::Write(const wxJSONValue& value, wxString& text) const {
+void JsonWriter::Write(const JsonValue& value, wxString& text) const {
   text.clear();
   if (!value.IsValid()) return;
   std::string out;
   writeValue(value.json(), out);
   text = wxString::FromUTF8(out.data(), out.size());
 }
+
+}  // namespace brevlan

@@ -4,8 +4,12 @@
 
 #include "json/JsonValue.h"
 
-class wxJSONWriter {
+namespace brevlan {
+
+class JsonWriter {
  public:
   // Replaces `text` with the JSON text of `value`; the invalid value writes nothing.
-  void Write(const wxJSONValue& value, wxString& text) const;
+  void Write(const JsonValue& value, wxString& text) const;
 };
+
+}  // namespace brevlan

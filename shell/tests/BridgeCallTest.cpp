@@ -33,42 +33,42 @@ struct Observed {
   RecordingPort* port = nullptr;
 } observed;
 
-wxString written(const wxJSONValue& value) {
+wxString written(const JsonValue& value) {
   if (!value.IsValid()) return "<invalid>";
   if (value.IsNull()) return "null";
   return wxString::Format("%s %d", value.AsString(), value.Size());
 }
 
-void noteRun(wxJSONValue& args) {
+void noteRun(JsonValue& args) {
   ++observed.runs;
   observed.argsAsWritten = written(args);
   observed.clipboardDuringRun = observed.port->clipboard.value_or("<none>");
 }
 
-wxString testEcho(wxWindow*, wxJSONValue& args, wxJSONValue& result) {
+wxString testEcho(wxWindow*, JsonValue& args, JsonValue& result) {
   noteRun(args);
   result = args;
   return wxString();
 }
 
-wxString testQuiet(wxWindow*, wxJSONValue& args, wxJSONValue&) {
+wxString testQuiet(wxWindow*, JsonValue& args, JsonValue&) {
   noteRun(args);
   return wxString();
 }
 
-wxString testFails(wxWindow*, wxJSONValue& args, wxJSONValue& result) {
+wxString testFails(wxWindow*, JsonValue& args, JsonValue& result) {
   noteRun(args);
-  result = wxJSONValue("ignored");
+  result = JsonValue("ignored");
   return "Something went wrong";
 }
 
-wxString testFirst(wxWindow*, wxJSONValue&, wxJSONValue& result) {
-  result = wxJSONValue("first");
+wxString testFirst(wxWindow*, JsonValue&, JsonValue& result) {
+  result = JsonValue("first");
   return wxString();
 }
 
-wxString testSecond(wxWindow*, wxJSONValue&, wxJSONValue& result) {
-  result = wxJSONValue("second");
+wxString testSecond(wxWindow*, JsonValue&, JsonValue& result) {
+  result = JsonValue("second");
   return wxString();
 }
 

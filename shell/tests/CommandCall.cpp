@@ -7,18 +7,23 @@
 #include <cstdlib>
 #include <stdexcept>
 
+using brevlan::JsonType;
+using brevlan::JsonValue;
+using brevlan::JsonReader;
+using brevlan::JsonWriter;
+
 namespace commandtest {
 
 CommandOutcome callCommand(const char* name, const char* args, wxWindow* caller) {
-  wxJSONValue arguments;
-  if (args != noText && wxJSONReader(4).Parse(wxString::FromUTF8(args), &arguments) != 0) {
+  JsonValue arguments;
+  if (args != noText && JsonReader(4).Parse(wxString::FromUTF8(args), &arguments) != 0) {
     throw std::invalid_argument(std::string("bad test arguments: ") + args);
   }
-  wxJSONValue result(wxJSONTYPE_INVALID);
+  JsonValue result(JsonType::Invalid);
   CommandOutcome outcome;
   outcome.error = brevlan::runGuiCommand(name, caller, arguments, result);
   outcome.result = noResult;
-  if (result.IsValid()) wxJSONWriter().Write(result, outcome.result);
+  if (result.IsValid()) JsonWriter().Write(result, outcome.result);
   return outcome;
 }
 

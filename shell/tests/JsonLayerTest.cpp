@@ -13,21 +13,26 @@
 #include <limits>
 #include <string>
 
+using brevlan::JsonType;
+using brevlan::JsonValue;
+using brevlan::JsonReader;
+using brevlan::JsonWriter;
+
 namespace {
 
-wxJSONValue parsed(const wxString& text) {
-  wxJSONReader reader(4);
-  wxJSONValue value;
+JsonValue parsed(const wxString& text) {
+  JsonReader reader(4);
+  JsonValue value;
   EXPECT_EQ(reader.Parse(text, &value), 0) << text << ": " << wxJoin(reader.GetErrors(), '\n');
   return value;
 }
 
 // The first element of an array parsed from text, as the bridge commands see their arguments.
-wxJSONValue firstOf(const wxString& arrayText) { return parsed(arrayText).ItemAt(0); }
+JsonValue firstOf(const wxString& arrayText) { return parsed(arrayText).ItemAt(0); }
 
-wxString written(const wxJSONValue& value) {
+wxString written(const JsonValue& value) {
   wxString text;
-  wxJSONWriter().Write(value, text);
+  JsonWriter().Write(value, text);
   return text;
 }
 
@@ -79,7 +84,7 @@ void PrintTo(const IntCase& c, std::ostream* out) { *out << testsupport::caseLab
 class IsIntTest : public testing::TestWithParam<IntCase> {};
 
 TEST_P(IsIntTest, AsksAboutTheWrittenType) {
-  const wxJSONValue value = firstOf(GetParam().json);
+  const JsonValue value = firstOf(GetParam().json);
   EXPECT_EQ(value.IsInt(), GetParam().isInt) << GetParam().json;
   EXPECT_EQ(value.AsInt(), GetParam().value) << GetParam().json;
 }
@@ -100,20 +105,20 @@ INSTANTIATE_TEST_SUITE_P(Values, IsIntTest, testing::Values(
     IntCase{"[[1]]", false, 0}), testsupport::CaseName());
 
 TEST(JsonValueTest, SizeCountsOnlyContainers) {
-  EXPECT_EQ(wxJSONValue().Size(), -1);
-  EXPECT_EQ(wxJSONValue(wxJSONTYPE_INVALID).Size(), -1);
-  EXPECT_EQ(wxJSONValue("text").Size(), -1);
+  EXPECT_EQ(JsonValue().Size(), -1);
+  EXPECT_EQ(JsonValue(JsonType::Invalid).Size(), -1);
+  EXPECT_EQ(JsonValue("text").Size(), -1);
   EXPECT_EQ(parsed("[]").Size(), 0);
   EXPECT_EQ(parsed("[1,[2,3],{}]").Size(), 3);
   EXPECT_EQ(parsed(R"({"a":1})").Size(), 1);
 }
 
 TEST(JsonValueTest, InvalidIsNoValueAtAll) {
-  const wxJSONValue invalid(wxJSONTYPE_INVALID);
+  const JsonValue invalid(JsonType::Invalid);
   EXPECT_FALSE(invalid.IsValid());
-  EXPECT_EQ(invalid.GetType(), wxJSONTYPE_INVALID);
-  EXPECT_TRUE(wxJSONValue().IsValid());
-  EXPECT_TRUE(wxJSONValue().IsNull());
+  EXPECT_EQ(invalid.GetType(), JsonType::Invalid);
+  EXPECT_TRUE(JsonValue().IsValid());
+  EXPECT_TRUE(JsonValue().IsNull());
   EXPECT_EQ(written(invalid), "");
   EXPECT_FALSE(parsed("[1]").ItemAt(1).IsValid());
 }
@@ -147,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Values, WriterTest, testing::Values(
     WriteCase{R"([{"b" : [1,"x"], "a":{"c":null}}])", R"({"a" : {"c" : null},"b" : [1,"x"]})"}), testsupport::CaseName());
 
 TEST(JsonWriterTest, WritesAValueBuiltInCode) {
-  wxJSONValue object;
+  JsonValue object;
   object.SetMember("path", wxString("/home/u/a b.mp4"));
-  wxJSONValue list;
-  list.Append(wxJSONValue(1));
-  list.Append(wxJSONValue(wxJSONTYPE_INVALID));
+  JsonValue list;
+  list.Append(JsonValue(1));
+  list.Append(JsonValue(JsonType::Invalid));
   object.SetMember("list", list);
   EXPECT_EQ(written(object), R"({"list" : [1,null],"path" : "/home/u/a b.mp4"})");
 }
@@ -186,8 +191,8 @@ void PrintTo(const ErrorCase& c, std::ostream* out) { *out << testsupport::caseL
 class ReaderErrorTest : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ReaderErrorTest, ListsTheErrors) {
-  wxJSONReader reader(4);
-  wxJSONValue value;
+  JsonReader reader(4);
+  JsonValue value;
   const int count = reader.Parse(GetParam().text, &value);
   EXPECT_GT(count, 0);
   const wxArrayString& errors = reader.GetErrors();
@@ -215,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReaderErrorTest, testing::Values(
 
 TEST(JsonReaderTest, DeepNestingIsAnErrorNotACrash) {
   const wxString deep = wxString('[', 100000) + wxString(']', 100000);
-  wxJSONReader reader(4);
-  wxJSONValue value;
+  JsonReader reader(4);
+  JsonValue value;
   EXPECT_EQ(reader.Parse(deep, &value), 1);
   EXPECT_TRUE(reader.GetErrors()[0].EndsWith("Values are nested too deeply"));
 }

@@ -13,8 +13,8 @@ const wxString bridgePrefix = "brevlan://";
 constexpr int maxReaderErrors = 4;
 
 // Parses the page's arguments; answers the text to show when they cannot be used.
-wxString parseArguments(const wxString& text, wxJSONValue& args) {
-  wxJSONReader reader(maxReaderErrors);
+wxString parseArguments(const wxString& text, JsonValue& args) {
+  JsonReader reader(maxReaderErrors);
   if (reader.Parse(text, &args) > 0) return wxJoin(reader.GetErrors(), '\n', '\\');
   if (!args.IsArray()) return "Expecting Array for command argument(s)";
   return wxString();
@@ -30,8 +30,8 @@ wxString bridgeCommandName(const wxString& url) {
 }
 
 void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands) {
-  wxJSONValue args;
-  wxJSONValue result(wxJSONTYPE_INVALID);
+  JsonValue args;
+  JsonValue result(JsonType::Invalid);
   // The page's arguments never stay on the clipboard, whatever happens next.
   const wxString text = port.readClipboardText();
   port.setClipboardText(wxString());
@@ -49,7 +49,7 @@ void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiC
   }
   if (!result.IsValid()) return;
   wxString json;
-  wxJSONWriter().Write(result, json);
+  JsonWriter().Write(result, json);
   port.setClipboardText(json);
 }
 

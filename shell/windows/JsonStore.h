@@ -7,6 +7,6 @@
 
 namespace brevlan {
 
-using JsonStore = std::unordered_map<wxString, wxJSONValue>;
+using JsonStore = std::unordered_map<wxString, JsonValue>;
 
 }  // namespace brevlan
