@@ -1,6 +1,6 @@
 #include "AppIcons.h"
 
-#include "GuiToolkit.h"
+#include "GuiSession.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 TEST(ProgramIcons, WindowIconsHoldEverySizeTheWindowsUse)
 {
-  guitest::ensureToolkit();
+  guitest::GuiSession::get();
   const wxIconBundle& icons = windowIcons();
   ASSERT_EQ(icons.GetIconCount(), 6u);
   for (const int size : {16, 20, 24, 32, 48, 64}) {
@@ -21,7 +21,7 @@ TEST(ProgramIcons, WindowIconsHoldEverySizeTheWindowsUse)
 
 TEST(ProgramIcons, TrayIconsAndTheSmallOne)
 {
-  guitest::ensureToolkit();
+  guitest::GuiSession::get();
   EXPECT_EQ(trayIcons().GetIconCount(), 4u);
   const wxIcon small = smallTrayIcon();
   ASSERT_TRUE(small.IsOk());
@@ -31,7 +31,7 @@ TEST(ProgramIcons, TrayIconsAndTheSmallOne)
 
 TEST(ProgramIcons, ASizeTheProgramLacksIsLeftOut)
 {
-  guitest::ensureToolkit();
+  guitest::GuiSession::get();
   wxIconBundle bundle;
   addIconFromResource(bundle, 101, 48);
   addIconFromResource(bundle, 999, 16);

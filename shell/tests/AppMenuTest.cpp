@@ -45,7 +45,7 @@ const std::string advanced =
 class AppMenuTest : public testing::Test
 {
 protected:
-  void SetUp() override { traytest::GuiSession::get().resetSettings(); }
+  void SetUp() override { guitest::GuiSession::get(); }
 };
 
 TEST_F(AppMenuTest, TrayFormHoldsTheTrayItemsInOrder)
@@ -100,7 +100,7 @@ class AppMenuStateTest : public testing::TestWithParam<StateCase>
 
 TEST_P(AppMenuStateTest, FollowsServerStateAndSettings)
 {
-  traytest::GuiSession::get();
+  guitest::GuiSession::get();
   const StateCase& c = GetParam();
   for (const bool windowForm : {false, true}) {
     wxMenu menu;
@@ -162,7 +162,7 @@ TEST_F(AppMenuTest, RefreshShowsTheStoredSettings)
 TEST_F(AppMenuTest, ItemsWriteTheirSettings)
 {
   for (const bool windowForm : {false, true}) {
-    traytest::GuiSession::get().resetSettings();
+    guitest::GuiSession::get().resetSettings();
     wxMenu menu;
     buildAppMenu(&menu, windowForm);
     wxMenu* advancedMenu = nullptr;

@@ -3,6 +3,7 @@
 
 #include "platform/ChildProcess.h"
 
+#include "ScopedVariable.h"
 #include "ServerRecord.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
@@ -25,13 +26,6 @@ namespace {
 
 class LaunchedChild : public testing::Test {
 protected:
-  LaunchedChild()
-  {
-    // The test server writes its process file under the runtime folder; keep it in ours.
-    ::setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
-    ::unsetenv("DISPLAY");
-  }
-
   std::unique_ptr<ChildProcess> start(std::vector<std::string> options)
   {
     options.insert(options.begin(), testsupport::programPath("BrevlanServer"));
@@ -58,6 +52,9 @@ protected:
   std::string recordPath() const { return folder / "record.json"; }
 
   testsupport::TempFolder folder;
+  // The test server writes its process file under the runtime folder; keep it in ours.
+  const ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.path().string()};
+  const ScopedVariable display{"DISPLAY", std::nullopt};
   int ends = 0;
 };
 

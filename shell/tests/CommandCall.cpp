@@ -1,6 +1,5 @@
 #include "CommandCall.h"
 
-#include "GuiSession.h"
 #include "cmd/GuiCommandTable.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
@@ -14,11 +13,6 @@ using brevlan::JsonReader;
 using brevlan::JsonWriter;
 
 namespace commandtest {
-
-traytest::GuiSession& guiSession() {
-  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/brevlan-no-session-bus", 1);
-  return traytest::GuiSession::get();
-}
 
 CommandOutcome callCommand(const char* name, const char* args, wxWindow* caller) {
   JsonValue arguments;

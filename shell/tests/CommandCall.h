@@ -6,15 +6,7 @@
 
 class wxWindow;
 
-namespace traytest {
-class GuiSession;
-}
-
 namespace commandtest {
-
-// The test process's toolkit session, with no session bus: the browser engine would otherwise
-// start a bus of its own that outlives the test.
-traytest::GuiSession& guiSession();
 
 constexpr const char* noText = nullptr;  // the page put no text on the clipboard
 constexpr const char* noResult = "<none>";

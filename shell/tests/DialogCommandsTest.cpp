@@ -24,7 +24,7 @@ using commandtest::noText;
 
 class DialogCommands : public testing::Test {
  protected:
-  DialogCommands() { commandtest::guiSession().resetSettings(); }
+  DialogCommands() { guitest::GuiSession::get(); }
 
   static wxString lastOpenFolder() { return settingsStore().Read("LastOpenFolder", "<unset>"); }
 

@@ -88,7 +88,7 @@ class GuiLoggerTest : public testing::Test
 protected:
   void SetUp() override
   {
-    traytest::GuiSession::get();
+    guitest::GuiSession::get();
     wxLog::SetLogLevel(wxLOG_Info);
     installGuiLogger();
   }
@@ -98,7 +98,7 @@ TEST_F(GuiLoggerTest, AWarningShowsAMessageBox)
 {
   MessageBoxWatch watch;
   wxLogWarning("Unable to stop external server process.");
-  ASSERT_TRUE(traytest::GuiSession::get().pumpUntil([&] { return !watch.texts.empty(); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return !watch.texts.empty(); }));
   ASSERT_EQ(watch.texts.size(), 1u);
   EXPECT_NE(watch.texts[0].find("Unable to stop external server process."), std::string::npos)
       << watch.texts[0];
@@ -112,7 +112,7 @@ TEST_F(GuiLoggerTest, MessagesInfoAndDebugShowNoBox)
   wxLogDebug("debug");
   // A warning logged after them is the only box, and holds only its own text.
   wxLogWarning("the warning");
-  ASSERT_TRUE(traytest::GuiSession::get().pumpUntil([&] { return !watch.texts.empty(); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return !watch.texts.empty(); }));
   ASSERT_EQ(watch.texts.size(), 1u);
   EXPECT_NE(watch.texts[0].find("the warning"), std::string::npos) << watch.texts[0];
   EXPECT_EQ(watch.texts[0].find("Server ready"), std::string::npos) << watch.texts[0];

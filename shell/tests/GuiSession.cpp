@@ -1,6 +1,11 @@
 #include "GuiSession.h"
 
+#include "AppHooks.h"
+#include "dialogs/Dialogs.h"
+#include "log/LogWindow.h"
 #include "settings/Settings.h"
+#include "tray/TrayIcon.h"
+#include "update/Updater.h"
 
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
@@ -10,10 +15,158 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 
-#include <chrono>
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
+
+namespace guitest {
+
+namespace {
+
+GuiSession* session = nullptr;
+
+// The program's hooks as its pieces filled them, before any test could change one.
+AppHooks programHooks;
+
+// Hands the session back after each test and ends it after the last one, before the X server goes.
+class SessionLifetime : public testing::EmptyTestEventListener {
+public:
+  void OnTestProgramStart(const testing::UnitTest&) override { programHooks = appHooks(); }
+  void OnTestEnd(const testing::TestInfo&) override
+  {
+    if (session != nullptr)
+      session->reset();
+  }
+  void OnTestProgramEnd(const testing::UnitTest&) override
+  {
+    delete session;
+    session = nullptr;
+  }
+};
+
+[[maybe_unused]] const bool listening = [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new SessionLifetime);
+  return true;
+}();
+
+std::string configHome(const GuiSession& session)
+{
+  return session.folder() + "/config";
+}
+
+// Every top-level window that is not already on its way out.
+std::vector<wxWindow*> liveTopLevelWindows()
+{
+  std::vector<wxWindow*> windows;
+  for (wxWindow* const window : wxTopLevelWindows) {
+    if (!window->IsBeingDeleted())
+      windows.push_back(window);
+  }
+  return windows;
+}
+
+}  // namespace
+
+GuiSession& GuiSession::get()
+{
+  if (session == nullptr)
+    session = new GuiSession;
+  return *session;
+}
+
+GuiSession::GuiSession() : runtime(folder() + "/runtime")
+{
+  ::mkdir(runtime.c_str(), 0700);
+  ::setenv("DISPLAY", display().c_str(), 1);
+  ::setenv("GDK_BACKEND", "x11", 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", configHome(*this).c_str(), 1);
+  // No session bus: the browser engine would otherwise start one that outlives the tests.
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  ::unsetenv("BREVLAN_TEST_JOURNAL");
+  gdk_set_allowed_backends("x11");
+
+  // As in the program: a failed toolkit assertion is ignored.
+  wxSetAssertHandler(nullptr);
+  wxApp::SetInstance(new wxApp());
+  static int argc = 1;
+  static char name[] = "shell_tests";
+  static char* argv[] = {name, nullptr};
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    throw std::runtime_error("the toolkit did not start");
+  wxTheApp->SetAppName("Brevlan");
+  wxTheApp->SetAppDisplayName("Brevlan Media Server");
+  wxTheApp->SetExitOnFrameDelete(false);
+  // Records go to standard error, not into message boxes nobody answers.
+  logTarget = std::make_unique<wxLogStderr>();
+  wxLog::SetActiveTarget(logTarget.get());
+  logLevel = wxLog::GetLogLevel();
+  loop = std::make_unique<wxGUIEventLoop>();
+  activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
+}
+
+GuiSession::~GuiSession()
+{
+  activeLoop.reset();
+  loop.reset();
+  // The toolkit's end deletes the active log target; this one is the session's own.
+  wxLog::SetActiveTarget(nullptr);
+  wxEntryCleanup();
+}
+
+void GuiSession::startTray()
+{
+  if (tray)
+    return;
+  tray = std::make_unique<testsupport::SpawnedProcess>(
+      std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
+                               "request", "--height", "32", "--transparent", "false",
+                               "--SetDockType", "true"},
+      std::map<std::string, std::string>{{"DISPLAY", display()}});
+}
+
+void GuiSession::resetSettings()
+{
+  delete wxConfigBase::Set(nullptr);
+  std::filesystem::remove_all(configHome(*this));
+}
+
+void GuiSession::reset()
+{
+  brevlan::cleanupUpdater();
+  brevlan::destroyTrayIcon();
+  brevlan::destroyLogWindow();
+  // The hidden server window goes too: the next test meets a server that never ran.
+  for (wxWindow* const window : liveTopLevelWindows())
+    window->Destroy();
+  runUntil([] { return wxTopLevelWindows.empty(); }, std::chrono::seconds(10));
+  // Windows save their geometry on the way out, so the settings go after them.
+  resetSettings();
+  appHooks() = programHooks;
+  brevlan::replaceDialogs(nullptr);
+  wxLog* const left = wxLog::SetActiveTarget(logTarget.get());
+  if (left != logTarget.get())
+    delete left;
+  wxLog::SetLogLevel(logLevel);
+}
+
+void dispatchFor(const std::chrono::milliseconds slice)
+{
+  GuiSession::get();
+  wxEventLoopBase::GetActive()->DispatchTimeout(static_cast<unsigned long>(slice.count()));
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+}  // namespace guitest
 
 namespace traytest {
 
@@ -37,71 +190,6 @@ std::string programOutput(const std::string& command, const std::vector<std::str
   Poco::StreamCopier::copyToString(stream, text);
   handle.wait();
   return text;
-}
-
-GuiSession& GuiSession::get()
-{
-  static GuiSession session;
-  return session;
-}
-
-GuiSession::GuiSession()
-{
-  setenv("DISPLAY", xserver.display().c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
-
-  // As in the program: a failed toolkit assertion is ignored.
-  wxSetAssertHandler(nullptr);
-  wxApp::SetInstance(new wxApp());
-  static int argc = 1;
-  static char name[] = "shell_tests";
-  static char* argv[] = {name, nullptr};
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    throw std::runtime_error("the toolkit did not start");
-  wxTheApp->SetAppName("Brevlan");
-  wxTheApp->SetAppDisplayName("Brevlan Media Server");
-  wxTheApp->SetExitOnFrameDelete(false);
-  loop = std::make_unique<wxGUIEventLoop>();
-  activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
-}
-
-GuiSession::~GuiSession()
-{
-  activeLoop.reset();
-  loop.reset();
-  wxEntryCleanup();
-  tray.reset();
-}
-
-void GuiSession::startTray()
-{
-  if (tray)
-    return;
-  tray = std::make_unique<testsupport::SpawnedProcess>(
-      std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
-                               "request", "--height", "32", "--transparent", "false",
-                               "--SetDockType", "true"},
-      std::map<std::string, std::string>{{"DISPLAY", xserver.display()}});
-}
-
-bool GuiSession::pumpUntil(const std::function<bool()>& done, const double seconds)
-{
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-    loop->DispatchTimeout(20);
-  }
-  return true;
-}
-
-void GuiSession::resetSettings()
-{
-  settingsStore().DeleteAll();
 }
 
 }  // namespace traytest

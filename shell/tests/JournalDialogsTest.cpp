@@ -1,5 +1,6 @@
 // The dialogs of a test run: the line each question leaves in the journal, the answer it gets, and
 // when they take the toolkit's place.
+#include "ScopedVariable.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "dialogs/JournalDialogs.h"
@@ -18,15 +19,11 @@ using brevlan::JournalDialogs;
 
 class JournalDialogsTest : public testing::Test {
 protected:
-  void SetUp() override { setenv("BREVLAN_TEST_JOURNAL", journal.c_str(), 1); }
-  void TearDown() override
-  {
-    brevlan::replaceDialogs(nullptr);
-    unsetenv("BREVLAN_TEST_JOURNAL");
-  }
+  void TearDown() override { brevlan::replaceDialogs(nullptr); }
 
   testsupport::TempFolder folder;
   const std::string journal = folder / "journal.txt";
+  const ScopedVariable journalOn{"BREVLAN_TEST_JOURNAL", journal};
 };
 
 std::string answerText(const std::optional<wxString>& answer)
@@ -84,11 +81,12 @@ TEST_F(JournalDialogsTest, EachQuestionIsOneEscapedLineAndAnsweredAtOnce)
 
 TEST_F(JournalDialogsTest, TakeTheToolkitsPlaceOnlyInATestRun)
 {
-  unsetenv("BREVLAN_TEST_JOURNAL");
-  brevlan::attachDialogJournal();
-  EXPECT_EQ(dynamic_cast<JournalDialogs*>(&brevlan::dialogs()), nullptr);
+  {
+    const ScopedVariable journalOff("BREVLAN_TEST_JOURNAL", std::nullopt);
+    brevlan::attachDialogJournal();
+    EXPECT_EQ(dynamic_cast<JournalDialogs*>(&brevlan::dialogs()), nullptr);
+  }
 
-  setenv("BREVLAN_TEST_JOURNAL", journal.c_str(), 1);
   brevlan::attachDialogJournal();
   EXPECT_NE(dynamic_cast<JournalDialogs*>(&brevlan::dialogs()), nullptr);
   EXPECT_EQ(brevlan::dialogs().messageBox(nullptr, "Started twice", "Brevlan Media Server", wxOK), wxOK);

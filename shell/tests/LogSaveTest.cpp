@@ -25,7 +25,7 @@ class LogSave : public testing::Test {
 protected:
   void SetUp() override
   {
-    traytest::GuiSession::get().resetSettings();
+    guitest::GuiSession::get();
     wxLog::SetLogLevel(wxLOG_Info);
     // The window passes records on to the capture, which keeps them from any message box.
     capture = std::make_unique<LogCapture>();

@@ -1,6 +1,7 @@
 // The log window: its lines with their time, what it keeps across closing and deleting, its
 // Options menu and the ShowLogOnStart setting, and its saved geometry.
 #include "GuiSession.h"
+#include "ScopedVariable.h"
 #include "log/GuiLogger.h"
 #include "log/LogFormatter.h"
 #include "log/LogWindow.h"
@@ -42,16 +43,15 @@ class LogWindowTest : public testing::Test
 protected:
   void SetUp() override
   {
-    traytest::GuiSession::get().resetSettings();
+    guitest::GuiSession::get();
     wxLog::SetLogLevel(wxLOG_Info);
     installGuiLogger();
   }
-  void TearDown() override { destroyLogWindow(); }
 };
 
 TEST(LogFormatterTest, PrefixesTheLocalTime)
 {
-  setenv("TZ", "UTC", 1);
+  const ScopedVariable utc("TZ", "UTC");
   tzset();
   // 2026-12-14 14:03:07.250 UTC
   EXPECT_EQ(log::formatLogLine(1797256987250LL, "Server ready"), "[14:03:07] Server ready");
@@ -85,9 +85,8 @@ TEST_F(LogWindowTest, ShowsRecordsWithTheirTimeFromGuiLoggerStartedOn)
   EXPECT_TRUE(std::regex_match(logContents(), expected)) << logContents();
 
   // What the user sees (kept when BREVLAN_SCREENSHOT_DIR names a folder).
-  traytest::GuiSession& session = traytest::GuiSession::get();
-  session.pumpUntil([] { return false; }, 0.5);
-  const std::string shot = session.folder() + "/log-window.png";
+  guitest::runUntil([] { return false; }, std::chrono::milliseconds(500));
+  const std::string shot = guitest::GuiSession::get().folder() + "/log-window.png";
   EXPECT_EQ(traytest::runProgram("import", {"-window", "root", shot}), 0);
   if (const char* keep = std::getenv("BREVLAN_SCREENSHOT_DIR"))
     traytest::runProgram("cp", {shot, keep});
@@ -208,15 +207,14 @@ TEST_F(LogWindowTest, CtrlSTogglesTheServer)
   ASSERT_EQ(srv::state(), ServerStopped);
   showLogWindow();
   wxFrame* const frame = theLogWindow()->GetFrame();
-  traytest::GuiSession& session = traytest::GuiSession::get();
-  ASSERT_TRUE(session.pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return frame->IsShownOnScreen(); }));
   std::string window = traytest::programOutput("xdotool", {"search", "--name", "^Brevlan Log$"});
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty());
   ASSERT_EQ(traytest::runProgram("xdotool", {"mousemove", "--sync", "--window", window, "50", "50"}), 0);
   ASSERT_EQ(traytest::runProgram("xdotool", {"windowfocus", "--sync", window}), 0);
   ASSERT_EQ(traytest::runProgram("xdotool", {"key", "ctrl+s"}), 0);
-  EXPECT_TRUE(session.pumpUntil([] { return srv::state() != ServerStopped; }))
+  EXPECT_TRUE(guitest::runUntil([] { return srv::state() != ServerStopped; }))
       << "Ctrl+S did not reach the server toggle";
 }
 

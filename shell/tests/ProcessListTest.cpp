@@ -2,6 +2,7 @@
 
 #include "platform/ProcessList.h"
 
+#include "ScopedVariable.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -16,12 +17,7 @@ namespace {
 
 class ServerProcessSearch : public testing::Test {
 protected:
-  ServerProcessSearch()
-  {
-    std::filesystem::create_directories(folder / "own");
-    ::setenv("XDG_RUNTIME_DIR", (folder / "own").c_str(), 1);
-    ::unsetenv("DISPLAY");
-  }
+  ServerProcessSearch() { std::filesystem::create_directories(folder / "own"); }
 
   std::unique_ptr<testsupport::SpawnedProcess> runServer(const std::string& runtime)
   {
@@ -34,6 +30,8 @@ protected:
   }
 
   testsupport::TempFolder folder;
+  const ScopedVariable runtime{"XDG_RUNTIME_DIR", folder / "own"};
+  const ScopedVariable display{"DISPLAY", std::nullopt};
 };
 
 TEST_F(ServerProcessSearch, FindsTheServerOfThisSessionByItsExactName)

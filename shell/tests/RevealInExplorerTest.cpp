@@ -3,6 +3,7 @@
 // not exist is refused without a call.
 #include "platform/RevealInExplorer.h"
 
+#include "ScopedVariable.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 
@@ -22,7 +23,6 @@ class RevealInExplorer : public testing::Test {
         fileManager({"/usr/bin/python3", "-m", "dbusmock", "--session", "org.freedesktop.FileManager1",
                      "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1"},
                     {{"DBUS_SESSION_BUS_ADDRESS", address}}) {
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
     const bool added = testsupport::waitUntil(
         [&] {
           return mock({"org.freedesktop.DBus.Mock.AddMethod", "org.freedesktop.FileManager1",
@@ -52,6 +52,7 @@ class RevealInExplorer : public testing::Test {
   const std::string address;
   SpawnedProcess bus;
   SpawnedProcess fileManager;
+  const ScopedVariable sessionBus{"DBUS_SESSION_BUS_ADDRESS", address};
 };
 
 TEST_F(RevealInExplorer, HandsTheFileToTheFileManager) {

@@ -3,7 +3,7 @@
 
 #include "server/Server.h"
 
-#include "GuiToolkit.h"
+#include "GuiSession.h"
 #include "ReadyMessage.h"
 #include "ServerRecord.h"
 #include "SpawnedProcess.h"
@@ -23,7 +23,7 @@ class ServerWindow : public testing::Test {
 protected:
   ServerWindow()
   {
-    guitest::ensureToolkit();
+    guitest::GuiSession::get();
     testsupport::writeFile(folder / "app/run.js", "");
   }
 
@@ -72,7 +72,7 @@ TEST_F(ServerWindow, RunsOnTheReadyMessageAndStopsOnRequest)
   ASSERT_TRUE(waitForState(ServerRunning));
   EXPECT_GT(control().httpPort(), 0);
   EXPECT_TRUE(control().ownsProcess());
-  EXPECT_EQ(control().logFile(), wxString::FromUTF8(guitest::runtimeFolder() + "/Brevlan/server.log"));
+  EXPECT_EQ(control().logFile(), wxString::FromUTF8(guitest::GuiSession::get().runtimeFolder() + "/Brevlan/server.log"));
   server->stop();
   EXPECT_EQ(control().state(), ServerStarting);
   ASSERT_TRUE(waitForState(ServerStopped));
@@ -132,7 +132,7 @@ TEST_F(ServerWindow, ABadProcessFileFailsAndTheReleasedServerStillEnds)
 // Posts the ready message as a media server does, to every top-level window.
 void postReadyMessage()
 {
-  ASSERT_TRUE(testsupport::postWindowMessage(guitest::display(), "com.brevlan.ready"));
+  ASSERT_TRUE(testsupport::postWindowMessage(guitest::GuiSession::get().display(), "com.brevlan.ready"));
 }
 
 TEST_F(ServerWindow, AReadyMessageWithoutServerFails)
@@ -151,7 +151,7 @@ protected:
         std::vector<std::string>{testsupport::programPath("BrevlanServer"), option, "-trace"},
         testsupport::EnvironmentChanges{});
     const std::string processFile =
-        guitest::runtimeFolder() + "/Brevlan/BrevlanServer." + std::to_string(process->pid());
+        guitest::GuiSession::get().runtimeFolder() + "/Brevlan/BrevlanServer." + std::to_string(process->pid());
     EXPECT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
     return process;
   }

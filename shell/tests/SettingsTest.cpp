@@ -8,6 +8,7 @@
 
 #include "CaseLabel.h"
 #include "LogCapture.h"
+#include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,7 @@ namespace {
 // Each test gets its own config folder and a fresh settings store.
 class SettingsStore : public testing::Test {
 protected:
-  SettingsStore()
-  {
-    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-    delete wxConfigBase::Set(nullptr);
-  }
+  SettingsStore() { delete wxConfigBase::Set(nullptr); }
   ~SettingsStore() override { delete wxConfigBase::Set(nullptr); }
 
   // What a new program run would read from the file.
@@ -41,6 +38,7 @@ protected:
   }
 
   testsupport::TempFolder folder;
+  const ScopedVariable configHome{"XDG_CONFIG_HOME", folder.path().string()};
 };
 
 TEST_F(SettingsStore, AbsentKeysReadAsDefaultsAndWriteNothing)

@@ -109,14 +109,11 @@ class TrayIconTest : public testing::Test
 protected:
   void SetUp() override
   {
-    session.resetSettings();
     session.startTray();
     createTrayIcon();
-    ASSERT_TRUE(session.pumpUntil([] { return dockedIcon() != nullptr; }))
+    ASSERT_TRUE(guitest::runUntil([] { return dockedIcon() != nullptr; }))
         << "the icon did not dock";
   }
-
-  void TearDown() override { destroyTrayIcon(); }
 
   // Clicks the icon with `button` `count` times, as the user would.
   void clickIcon(const int button, const int count = 1)
@@ -163,13 +160,13 @@ protected:
         },
         &watch);
     clickIcon(3);
-    const bool seen = session.pumpUntil([&] { return watch.done && !openMenu(); });
+    const bool seen = guitest::runUntil([&] { return watch.done && !openMenu(); });
     g_source_remove(source);
     EXPECT_TRUE(seen) << "the menu did not open and close";
     return watch.items;
   }
 
-  traytest::GuiSession& session = traytest::GuiSession::get();
+  guitest::GuiSession& session = guitest::GuiSession::get();
 };
 
 TEST_F(TrayIconTest, DocksWithItsTooltipAndIgnoresASecondCreate)
@@ -206,14 +203,13 @@ TEST_F(TrayIconTest, DoubleClickOpensTheMainWindowASingleClickDoesNothing)
   std::vector<int> pages;
   appHooks().showMainWindow = [&](const int page) { pages.push_back(page); };
   clickIcon(1, 2);
-  ASSERT_TRUE(session.pumpUntil([&] { return !pages.empty(); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return !pages.empty(); }));
   EXPECT_EQ(pages, std::vector<int>{keepCurrentPage});
 
   // A single click, then the menu opened and closed again: by then the click has been handled.
   clickIcon(1, 1);
   popUpMenu({"Escape"});
   EXPECT_EQ(pages, std::vector<int>{keepCurrentPage});
-  appHooks().showMainWindow = nullptr;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Update checks against a local HTTPS server whose test certificate the check trusts.
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "UpdateFeedServer.h"
 #include "update/UpdateCheck.h"
@@ -17,9 +18,6 @@ using brevlan::update::UpdateStatus;
 class UpdateCheckTest : public testing::Test
 {
 protected:
-  void SetUp() override { setenv("SSL_CERT_FILE", server.certificateFile().c_str(), 1); }
-  void TearDown() override { unsetenv("SSL_CERT_FILE"); }
-
   brevlan::update::UpdateOutcome check(const std::string& host)
   {
     return checkHost(host, "2.2.0", cancel);
@@ -27,6 +25,7 @@ protected:
 
   testsupport::TempFolder folder;
   traytest::UpdateFeedServer server{folder.path().string()};
+  const ScopedVariable trustedCertificate{"SSL_CERT_FILE", server.certificateFile()};
   std::atomic<bool> cancel{false};
 };
 
@@ -57,7 +56,7 @@ TEST_F(UpdateCheckTest, FeedThatIsNotAnAppcastFails)
 
 TEST_F(UpdateCheckTest, UntrustedCertificateFails)
 {
-  unsetenv("SSL_CERT_FILE");
+  const ScopedVariable noTrustedCertificate("SSL_CERT_FILE", std::nullopt);
   server.setFeed(traytest::appcastOf({"2.3.0"}));
   const auto outcome = check(server.host());
   EXPECT_EQ(outcome.status, UpdateStatus::Failed);

@@ -15,7 +15,7 @@ using commandtest::noText;
 
 class UpdateInterval : public testing::Test {
  protected:
-  UpdateInterval() { commandtest::guiSession().resetSettings(); }
+  UpdateInterval() { guitest::GuiSession::get(); }
 };
 
 TEST_F(UpdateInterval, ZeroSwitchesChecksOffAndKeepsTheInterval) {

@@ -3,6 +3,8 @@
 // automatic checks stay silent unless there is something new.
 #include "GuiSession.h"
 #include "LogCapture.h"
+#include "ScopedVariable.h"
+#include "TempFolder.h"
 #include "UpdateFeedServer.h"
 #include "update/UpdateDialog.h"
 #include "update/UpdateSettings.h"
@@ -29,8 +31,6 @@ class UpdateWindowTest : public testing::Test
 protected:
   void SetUp() override
   {
-    session.resetSettings();
-    setenv("SSL_CERT_FILE", server.certificateFile().c_str(), 1);
     update::setUpdateHost(server.host());
     collector = std::make_unique<LogCapture>();
   }
@@ -40,9 +40,8 @@ protected:
     cleanupUpdater();
     if (UpdateDialog* const dialog = UpdateDialog::current())
       dialog->Destroy();
-    session.pumpUntil([] { return UpdateDialog::current() == nullptr; });
+    guitest::runUntil([] { return UpdateDialog::current() == nullptr; });
     collector.reset();
-    unsetenv("SSL_CERT_FILE");
   }
 
   // The update window's text once it no longer says it is checking, with the line breaks that
@@ -56,7 +55,7 @@ protected:
                   ->GetLabelText()
                   .StartsWith("Checking");
     };
-    if (!session.pumpUntil(settled))
+    if (!guitest::runUntil(settled))
       return "(no answer)";
     std::string text = static_cast<wxStaticText*>(UpdateDialog::current()->FindWindow("updateMessage"))
                            ->GetLabelText()
@@ -70,8 +69,10 @@ protected:
 
   wxButton* openPageButton() { return static_cast<wxButton*>(UpdateDialog::current()->FindWindow("openPage")); }
 
-  traytest::GuiSession& session = traytest::GuiSession::get();
-  traytest::UpdateFeedServer server{session.folder() + "/" + testing::UnitTest::GetInstance()->current_test_info()->name()};
+  guitest::GuiSession& session = guitest::GuiSession::get();
+  testsupport::TempFolder folder;
+  traytest::UpdateFeedServer server{folder.path().string()};
+  const ScopedVariable trustedCertificate{"SSL_CERT_FILE", server.certificateFile()};
   std::unique_ptr<LogCapture> collector;
 };
 
@@ -86,13 +87,13 @@ TEST_F(UpdateWindowTest, SameVersionIsUpToDate)
 TEST_F(UpdateWindowTest, NewerVersionIsOfferedAndItsPageOpensInTheBrowser)
 {
   // The browser: a stand-in on PATH that notes the address it is given.
-  const std::string bin = session.folder() + "/bin";
+  const std::string bin = folder / "bin";
   std::filesystem::create_directories(bin);
-  const std::string opened = session.folder() + "/opened.txt";
+  const std::string opened = folder / "opened.txt";
   std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$@\" > '" << opened << ".tmp' && mv '"
                                    << opened << ".tmp' '" << opened << "'\n";
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-  setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+  const ScopedVariable path("PATH", bin + ":" + std::getenv("PATH"));
 
   server.setFeed(traytest::appcastOf({"2.2.0", "2.3.0"}));
   checkForUpdate(true);
@@ -102,7 +103,7 @@ TEST_F(UpdateWindowTest, NewerVersionIsOfferedAndItsPageOpensInTheBrowser)
   wxCommandEvent click(wxEVT_BUTTON, openPageButton()->GetId());
   click.SetEventObject(openPageButton());
   openPageButton()->ProcessWindowEvent(click);
-  ASSERT_TRUE(session.pumpUntil([&] { return std::filesystem::exists(opened); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return std::filesystem::exists(opened); }));
   std::string address;
   std::getline(std::ifstream(opened), address);
   EXPECT_EQ(address, "https://127.0.0.1/release/2.3.0");
@@ -115,12 +116,13 @@ TEST_F(UpdateWindowTest, InATestRunTheOpenedPageIsRecorded)
   checkForUpdate(true);
   EXPECT_NE(answer(), "(no answer)");
   ASSERT_TRUE(openPageButton()->IsShown());
-  const std::string journal = session.folder() + "/update-journal.txt";
-  setenv("BREVLAN_TEST_JOURNAL", journal.c_str(), 1);
-  wxCommandEvent click(wxEVT_BUTTON, openPageButton()->GetId());
-  click.SetEventObject(openPageButton());
-  openPageButton()->ProcessWindowEvent(click);
-  unsetenv("BREVLAN_TEST_JOURNAL");
+  const std::string journal = folder / "update-journal.txt";
+  {
+    const ScopedVariable journalOn("BREVLAN_TEST_JOURNAL", journal);
+    wxCommandEvent click(wxEVT_BUTTON, openPageButton()->GetId());
+    click.SetEventObject(openPageButton());
+    openPageButton()->ProcessWindowEvent(click);
+  }
   std::string line;
   std::getline(std::ifstream(journal), line);
   EXPECT_EQ(line, "browser https://127.0.0.1/release/2.3.0");
@@ -149,7 +151,7 @@ TEST_F(UpdateWindowTest, FailedAutomaticCheckIsOnlyLogged)
 {
   server.setFeed("not a feed");
   initUpdater();
-  ASSERT_TRUE(session.pumpUntil([&] {
+  ASSERT_TRUE(guitest::runUntil([&] {
     for (const auto& record : collector->records) {
       if (record.first == wxLOG_Message &&
           record.second.find("Update check failed: The update feed is not valid XML") != std::string::npos)

@@ -33,12 +33,6 @@ std::vector<brevlan::WebFrame*> webWindows() {
 
 class WindowCommands : public testing::Test {
  protected:
-  WindowCommands() { session.resetSettings(); }
-  ~WindowCommands() override {
-    for (brevlan::WebFrame* frame : webWindows()) frame->Destroy();
-    session.pumpUntil([] { return webWindows().empty(); });
-  }
-
   // A page of this test's folder, as the browser reports its address.
   wxString page(const std::string& name) {
     const std::string path = folder / name;
@@ -48,11 +42,11 @@ class WindowCommands : public testing::Test {
 
   brevlan::WebFrame* openShowing(const wxString& url, int width = 700, int height = 500) {
     auto* frame = new brevlan::WebFrame(wxFrameNameStr, "Test", url, width, height);
-    EXPECT_TRUE(session.pumpUntil([&] { return frame->pageUrl() == url; }));
+    EXPECT_TRUE(guitest::runUntil([&] { return frame->pageUrl() == url; }));
     return frame;
   }
 
-  traytest::GuiSession& session = commandtest::guiSession();
+  guitest::GuiSession& session = guitest::GuiSession::get();
   testsupport::TempFolder folder;
 };
 
@@ -82,10 +76,10 @@ TEST_F(WindowCommands, TheFirstDroppedFileIsHandedOutOnce) {
 
 TEST_F(WindowCommands, ResizeToKeepsTheTopLeftCorner) {
   auto* frame = openShowing(page("size.html"), 800, 600);
-  ASSERT_TRUE(session.pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return frame->IsShownOnScreen(); }));
   const wxPoint corner = frame->GetPosition();
   ASSERT_EQ(callCommand("resizeTo", "[640, 480]", frame).error, "");
-  EXPECT_TRUE(session.pumpUntil([&] { return frame->GetSize() == wxSize(640, 480); }))
+  EXPECT_TRUE(guitest::runUntil([&] { return frame->GetSize() == wxSize(640, 480); }))
       << frame->GetSize().x << "x" << frame->GetSize().y;
   EXPECT_EQ(frame->GetPosition(), corner);
 }
@@ -93,10 +87,10 @@ TEST_F(WindowCommands, ResizeToKeepsTheTopLeftCorner) {
 // A huge size would stall the interface and be stored for every later start.
 TEST_F(WindowCommands, ResizeToIsCutToTheWorkArea) {
   auto* frame = openShowing(page("huge.html"), 800, 600);
-  ASSERT_TRUE(session.pumpUntil([&] { return frame->IsShownOnScreen(); }));
+  ASSERT_TRUE(guitest::runUntil([&] { return frame->IsShownOnScreen(); }));
   ASSERT_EQ(callCommand("resizeTo", "[40000, 40000]", frame).error, "");
   const wxRect area = brevlan::workAreaOf(frame);
-  EXPECT_TRUE(session.pumpUntil([&] { return frame->GetSize() == area.GetSize(); }))
+  EXPECT_TRUE(guitest::runUntil([&] { return frame->GetSize() == area.GetSize(); }))
       << frame->GetSize().x << "x" << frame->GetSize().y << " in " << area.width << "x"
       << area.height;
 }
@@ -110,7 +104,7 @@ TEST_F(WindowCommands, NewWinOpensAnUnnamedWindowOfTheCallersSize) {
   brevlan::WebFrame* opened = frames[0] == caller ? frames[1] : frames[0];
   EXPECT_EQ(opened->GetName(), wxFrameNameStr);
   EXPECT_EQ(opened->GetSize(), caller->GetSize());
-  EXPECT_TRUE(session.pumpUntil([&] { return opened->pageUrl() == target; }));
+  EXPECT_TRUE(guitest::runUntil([&] { return opened->pageUrl() == target; }));
 }
 
 TEST_F(WindowCommands, OpenWinRaisesTheWindowThatShowsTheAddress) {
@@ -136,7 +130,7 @@ TEST_F(WindowCommands, OpenWinOpensANamedWindowForANewAddress) {
   }
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->GetSize(), wxSize(520, 410));
-  EXPECT_TRUE(session.pumpUntil([&] { return opened->pageUrl() == other; }));
+  EXPECT_TRUE(guitest::runUntil([&] { return opened->pageUrl() == other; }));
   // A second call for the address raises that window instead of opening one more.
   ASSERT_EQ(callCommand("openWin", args.utf8_str()).error, "");
   EXPECT_EQ(webWindows().size(), 2u);
@@ -155,7 +149,7 @@ TEST_F(WindowCommands, OpenWinNamesStayInGroupsOfTheirOwn) {
     EXPECT_LE(frame->GetSize().x, brevlan::workAreaOf(frame).width);
     frame->Destroy();
   }
-  ASSERT_TRUE(session.pumpUntil([] { return webWindows().empty(); }));
+  ASSERT_TRUE(guitest::runUntil([] { return webWindows().empty(); }));
   wxConfigBase* settings = wxConfigBase::Get();
   EXPECT_FALSE(settings->HasEntry("/w"));
   EXPECT_FALSE(settings->HasEntry("/Persistent_Options/w"));
@@ -167,7 +161,7 @@ TEST_F(WindowCommands, OpenWinNamesStayInGroupsOfTheirOwn) {
 TEST_F(WindowCommands, CloseWinClosesAWebWindow) {
   auto* frame = openShowing(page("close.html"));
   ASSERT_EQ(callCommand("closeWin", noText, frame).error, "");
-  EXPECT_TRUE(session.pumpUntil([] { return webWindows().empty(); }));
+  EXPECT_TRUE(guitest::runUntil([] { return webWindows().empty(); }));
 }
 
 }  // namespace
