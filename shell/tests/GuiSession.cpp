@@ -7,10 +7,8 @@
 #include "tray/TrayIcon.h"
 #include "update/Updater.h"
 
-#include <Poco/Pipe.h>
-#include <Poco/PipeStream.h>
-#include <Poco/Process.h>
-#include <Poco/StreamCopier.h>
+#include "ProcessDriver.h"
+
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -130,7 +128,7 @@ void GuiSession::startTray()
       std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
                                "request", "--height", "32", "--transparent", "false",
                                "--SetDockType", "true"},
-      std::map<std::string, std::string>{{"DISPLAY", display()}});
+      testsupport::EnvironmentChanges{{"DISPLAY", display()}});
 }
 
 void GuiSession::resetSettings()
@@ -170,25 +168,44 @@ void dispatchFor(const std::chrono::milliseconds slice)
 
 namespace traytest {
 
-int runProgram(const std::string& command, const std::vector<std::string>& args,
-               const std::map<std::string, std::string>& env)
+namespace {
+
+// The desktop tools the tests run (xdotool, import, xwininfo, cp) end within seconds.
+constexpr std::chrono::seconds toolTime(60);
+
+testsupport::ChildSpec toolSpec(const std::string& command, const std::vector<std::string>& args,
+                                const testsupport::EnvironmentChanges& env, testsupport::ChildStream output)
 {
-  const Poco::Process::Env changes(env.begin(), env.end());
-  Poco::ProcessHandle handle = Poco::Process::launch(command, args, nullptr, nullptr, nullptr, changes);
-  return handle.wait();
+  testsupport::ChildSpec spec;
+  spec.argv = {command};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.environment = env;
+  spec.streams = {testsupport::ChildStream::nullDevice(), output, testsupport::ChildStream::inherited()};
+  return spec;
+}
+
+int exitCode(testsupport::ProcessDriver& tool, const std::string& command)
+{
+  const auto code = tool.wait(testsupport::deadlineIn(toolTime));
+  if (!code) throw std::runtime_error(command + " did not end in time");
+  return *code;
+}
+
+}  // namespace
+
+int runProgram(const std::string& command, const std::vector<std::string>& args,
+               const testsupport::EnvironmentChanges& env)
+{
+  testsupport::ProcessDriver tool(toolSpec(command, args, env, testsupport::ChildStream::nullDevice()));
+  return exitCode(tool, command);
 }
 
 std::string programOutput(const std::string& command, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env)
+                          const testsupport::EnvironmentChanges& env)
 {
-  const Poco::Process::Env changes(env.begin(), env.end());
-  Poco::Pipe out;
-  Poco::ProcessHandle handle = Poco::Process::launch(command, args, nullptr, &out, nullptr, changes);
-  out.close(Poco::Pipe::CLOSE_WRITE);
-  Poco::PipeInputStream stream(out);
-  std::string text;
-  Poco::StreamCopier::copyToString(stream, text);
-  handle.wait();
+  testsupport::ProcessDriver tool(toolSpec(command, args, env, testsupport::ChildStream::pipe()));
+  const std::string text = tool.readAllOutput(testsupport::deadlineIn(toolTime));
+  exitCode(tool, command);
   return text;
 }
 

@@ -4,6 +4,7 @@
 // and a notification area (trayer) when a test asks for one. After each test the session is handed
 // back as the next test expects it (see reset()).
 
+#include "EnvironmentChanges.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "WaitUntil.h"
@@ -78,10 +79,10 @@ namespace traytest {
 // Runs `command` (found on PATH) with `args` and the environment changed by `env` to its end;
 // its exit code, its output discarded.
 int runProgram(const std::string& command, const std::vector<std::string>& args,
-               const std::map<std::string, std::string>& env = {});
+               const testsupport::EnvironmentChanges& env = {});
 
 // Runs `command` to its end; what it wrote to its standard output.
 std::string programOutput(const std::string& command, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env = {});
+                          const testsupport::EnvironmentChanges& env = {});
 
 }  // namespace traytest
