@@ -14,7 +14,6 @@
 #include <wx/log.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>

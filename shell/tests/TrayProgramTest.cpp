@@ -77,7 +77,7 @@ protected:
   // before the last key, so it shows the menu drawn and the item about to be chosen.
   void useMenu(const std::vector<std::string>& keys, const std::string& screenshot = {})
   {
-    const std::map<std::string, std::string> env = {{"DISPLAY", xvfb.display()}};
+    const testsupport::EnvironmentChanges env = {{"DISPLAY", xvfb.display()}};
     const size_t before = visibleProgramWindows(xvfb.display());
     ASSERT_EQ(traytest::runProgram("xdotool", {"mousemove", "--window", icon, "8", "8", "click", "3"}, env), 0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return visibleProgramWindows(xvfb.display()) > before; },
