@@ -9,7 +9,6 @@
 
 #include "ProcessDriver.h"
 
-
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/init.h>
@@ -20,8 +19,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace guitest {
 
@@ -67,6 +68,21 @@ std::vector<wxWindow*> liveTopLevelWindows()
       windows.push_back(window);
   }
   return windows;
+}
+
+// Whether a media server this test process started still runs. The program looks for a running
+// server by its name, so the next test would adopt it.
+bool ownServerRuns()
+{
+  const std::string parent = std::to_string(::getpid());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state, parentPid;
+    if (stat >> pid >> name >> state >> parentPid && name == "(BrevlanServer)" && state != "Z" && parentPid == parent)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -146,6 +162,8 @@ void GuiSession::reset()
   for (wxWindow* const window : liveTopLevelWindows())
     window->Destroy();
   runUntil([] { return wxTopLevelWindows.empty(); }, std::chrono::seconds(10));
+  // A server whose window went has its input closed and ends on its own.
+  runUntil([] { return !ownServerRuns(); }, std::chrono::seconds(20));
   // Windows save their geometry on the way out, so the settings go after them.
   resetSettings();
   appHooks() = programHooks;

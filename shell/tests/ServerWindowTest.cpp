@@ -42,10 +42,10 @@ protected:
                                                         wxString::FromUTF8(folder / "app/run.js"), "-trace");
     const wxString program = wxString::FromUTF8(executable);
     server = new Server([commandLine] { return commandLine; }, [program] { return program; });
-    server->control().addListener([this](int state) { states.push_back(state); });
+    server->control().addListener([this](ServerState state) { states.push_back(state); });
   }
 
-  bool waitForState(int state)
+  bool waitForState(ServerState state)
   {
     return guitest::runUntil([&] { return !states.empty() && states.back() == state; });
   }
@@ -55,7 +55,7 @@ protected:
 
   testsupport::TempFolder folder;
   Server* server = nullptr;
-  std::vector<int> states;
+  std::vector<ServerState> states;
 };
 
 TEST_F(ServerWindow, IsAnUnshownWindowWithItsTitle)
@@ -76,7 +76,7 @@ TEST_F(ServerWindow, RunsOnTheReadyMessageAndStopsOnRequest)
   server->stop();
   EXPECT_EQ(control().state(), ServerStarting);
   ASSERT_TRUE(waitForState(ServerStopped));
-  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerRunning, ServerStarting, ServerStopped}));
+  EXPECT_EQ(states, (std::vector<ServerState>{ServerStarting, ServerRunning, ServerStarting, ServerStopped}));
   EXPECT_EQ(control().errorText(), "");
 }
 
@@ -96,7 +96,7 @@ TEST_F(ServerWindow, ASilentExitIsStopped)
   createWindow("--no-ready --exit-now");
   server->start();
   ASSERT_TRUE(waitForState(ServerStopped));
-  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerStopped}));
+  EXPECT_EQ(states, (std::vector<ServerState>{ServerStarting, ServerStopped}));
 }
 
 TEST_F(ServerWindow, AFloodOfOutputStillReachesRunningAndKeepsTheLastErrorText)
@@ -115,7 +115,7 @@ TEST_F(ServerWindow, AMissingExecutableCannotBeLaunched)
 {
   createWindow("", folder / "missing/BrevlanServer");
   server->start();
-  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerFailed}));
+  EXPECT_EQ(states, (std::vector<ServerState>{ServerStarting, ServerFailed}));
   EXPECT_EQ(control().errorText(), "Unable to launch server process");
 }
 
@@ -170,7 +170,7 @@ TEST_F(AdoptedServer, IsHungUpAndItsEndIsNoticedByTheWatchdog)
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP);
   ASSERT_TRUE(waitForState(ServerStopped));
-  EXPECT_EQ(states, (std::vector<int>{ServerStarting, ServerRunning, ServerStopped}));
+  EXPECT_EQ(states, (std::vector<ServerState>{ServerStarting, ServerRunning, ServerStopped}));
 }
 
 TEST_F(AdoptedServer, ThatIgnoresTheHangUpKeepsRunning)
