@@ -63,8 +63,10 @@ class PageCommands : public ShellFixture {
           finder.waitForExit(std::chrono::seconds(10));
           std::istringstream found(testsupport::readFile(folder / "xdotool.txt"));
           std::filesystem::remove(folder / "xdotool.txt");
+          // The file holds the tool's errors too: a window that goes while it searches is one.
           while (std::getline(found, window)) {
-            if (!window.empty() && window != previous) return true;
+            const bool isId = !window.empty() && window.find_first_not_of("0123456789") == std::string::npos;
+            if (isId && window != previous) return true;
           }
           window.clear();
           return false;

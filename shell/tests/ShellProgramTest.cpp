@@ -211,9 +211,14 @@ TEST_F(ShellRefusal, TheRealMessageBoxIsShownAndAnswered)
                           folder / "xdotool.txt");
     finder.waitForExit(std::chrono::seconds(10));
     std::istringstream found(testsupport::readFile(folder / "xdotool.txt"));
-    std::getline(found, window);
     std::filesystem::remove(folder / "xdotool.txt");
-    return !window.empty();
+    // The file holds the tool's errors too: a window that goes while it searches is one.
+    while (std::getline(found, window)) {
+      if (!window.empty() && window.find_first_not_of("0123456789") == std::string::npos)
+        return true;
+    }
+    window.clear();
+    return false;
   };
   ASSERT_TRUE(testsupport::waitUntil(search, std::chrono::seconds(30)));
   EXPECT_FALSE(shell->waitForExit(std::chrono::milliseconds(0)));
