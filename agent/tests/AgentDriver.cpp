@@ -57,17 +57,17 @@ Terminal openTerminal()
 AgentDriver::AgentDriver(Connection connection, const std::vector<std::string>& arguments)
     : terminal(connection == Connection::terminal)
 {
-  testsupport::ChildSpec spec;
-  spec.argv = {BREVLAN_AGENT_EXE};
-  spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-  spec.streams = {testsupport::ChildStream::pipe(), testsupport::ChildStream::pipe(),
+  testsupport::ChildSetup setup;
+  setup.argv = {BREVLAN_AGENT_EXE};
+  setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());
+  setup.streams = {testsupport::ChildStream::pipe(), testsupport::ChildStream::pipe(),
                   testsupport::ChildStream::pipe()};
   Terminal pty;  // the slave side closes here once the agent has its copies
   if (terminal) {
     pty = openTerminal();
-    spec.streams[0] = spec.streams[1] = testsupport::ChildStream::descriptor(pty.slave.get());
+    setup.streams[0] = setup.streams[1] = testsupport::ChildStream::descriptor(pty.slave.get());
   }
-  agent.emplace(spec);
+  agent.emplace(setup);
   if (terminal) {
     input = testsupport::UniqueFd(::fcntl(pty.master.get(), F_DUPFD_CLOEXEC, 0));
     output = std::move(pty.master);

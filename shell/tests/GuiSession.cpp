@@ -191,15 +191,15 @@ namespace {
 // The desktop tools the tests run (xdotool, import, xwininfo, cp) end within seconds.
 constexpr std::chrono::seconds toolTime(60);
 
-testsupport::ChildSpec toolSpec(const std::string& command, const std::vector<std::string>& args,
+testsupport::ChildSetup toolSetup(const std::string& command, const std::vector<std::string>& args,
                                 const testsupport::EnvironmentChanges& env, testsupport::ChildStream output)
 {
-  testsupport::ChildSpec spec;
-  spec.argv = {command};
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.environment = env;
-  spec.streams = {testsupport::ChildStream::nullDevice(), output, testsupport::ChildStream::inherited()};
-  return spec;
+  testsupport::ChildSetup setup;
+  setup.argv = {command};
+  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+  setup.environment = env;
+  setup.streams = {testsupport::ChildStream::nullDevice(), output, testsupport::ChildStream::inherited()};
+  return setup;
 }
 
 int exitCode(testsupport::ProcessDriver& tool, const std::string& command)
@@ -214,14 +214,14 @@ int exitCode(testsupport::ProcessDriver& tool, const std::string& command)
 int runProgram(const std::string& command, const std::vector<std::string>& args,
                const testsupport::EnvironmentChanges& env)
 {
-  testsupport::ProcessDriver tool(toolSpec(command, args, env, testsupport::ChildStream::nullDevice()));
+  testsupport::ProcessDriver tool(toolSetup(command, args, env, testsupport::ChildStream::nullDevice()));
   return exitCode(tool, command);
 }
 
 std::string programOutput(const std::string& command, const std::vector<std::string>& args,
                           const testsupport::EnvironmentChanges& env)
 {
-  testsupport::ProcessDriver tool(toolSpec(command, args, env, testsupport::ChildStream::pipe()));
+  testsupport::ProcessDriver tool(toolSetup(command, args, env, testsupport::ChildStream::pipe()));
   const std::string text = tool.readAllOutput(testsupport::deadlineIn(toolTime));
   exitCode(tool, command);
   return text;

@@ -28,13 +28,13 @@ UpdateFeedServer::UpdateFeedServer(const std::string& root) : folder(root + "/fe
   std::filesystem::create_directories(folder + "/dl");
   makeCertificate(folder, certificateFile());
   setFeed("");
-  testsupport::ChildSpec spec;
-  spec.argv = {"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", certificateFile(),
+  testsupport::ChildSetup setup;
+  setup.argv = {"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", certificateFile(),
                "-key", folder + "/key.pem", "-WWW"};
-  spec.folder = folder;
-  spec.streams = {testsupport::ChildStream::nullDevice(), testsupport::ChildStream::pipe(),
+  setup.folder = folder;
+  setup.streams = {testsupport::ChildStream::nullDevice(), testsupport::ChildStream::pipe(),
                   testsupport::ChildStream::inherited()};
-  server.emplace(spec);
+  server.emplace(setup);
   const auto deadline = testsupport::deadlineIn(patience);
   while (const auto line = server->readLine(deadline)) {
     if (line->rfind("ACCEPT 127.0.0.1:", 0) == 0) {

@@ -11,14 +11,14 @@ namespace testsupport {
 
 namespace {
 
-ChildSpec onPipes(const std::string& program, const std::vector<std::string>& args, const EnvironmentChanges& extraEnv)
+ChildSetup onPipes(const std::string& program, const std::vector<std::string>& args, const EnvironmentChanges& extraEnv)
 {
-  ChildSpec spec;
-  spec.argv = {program};
-  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-  spec.environment = extraEnv;
-  spec.streams = {ChildStream::pipe(), ChildStream::pipe(), ChildStream::pipe()};
-  return spec;
+  ChildSetup setup;
+  setup.argv = {program};
+  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+  setup.environment = extraEnv;
+  setup.streams = {ChildStream::pipe(), ChildStream::pipe(), ChildStream::pipe()};
+  return setup;
 }
 
 }  // namespace
@@ -29,8 +29,8 @@ ProcessDriver::ProcessDriver(const std::string& program, const std::vector<std::
 {
 }
 
-ProcessDriver::ProcessDriver(const ChildSpec& spec)
-    : _process(spec),
+ProcessDriver::ProcessDriver(const ChildSetup& setup)
+    : _process(setup),
       _stdin(std::move(_process.pipe(0))),
       _stdout{std::move(_process.pipe(1)), {}},
       _stderr{std::move(_process.pipe(2)), {}}

@@ -2,10 +2,10 @@
 // Drives a program over its standard streams, as a parent process does.
 //
 // The program is started (a TestProcess) with its stdin, stdout and stderr on pipes, or as a
-// ChildSpec says. A test writes to stdin, closes it, reads stdout and stderr line by line with
-// deadlines, and waits for the exit status with a deadline. Both output pipes are drained whenever
-// the driver waits, so a program that writes much to one stream never blocks while the test reads
-// the other. The program is killed if it still runs, and reaped, when the driver goes.
+// ChildSetup describes. A test writes to stdin, closes it, reads stdout and stderr line by line
+// with deadlines, and waits for the exit status with a deadline. Both output pipes are drained
+// whenever the driver waits, so a program that writes much to one stream never blocks while the
+// test reads the other. The program is killed if it still runs, and reaped, when the driver goes.
 //
 //   testsupport::ProcessDriver proxy(BREVLAN_PROXY_EXE, {"--port=0", "--local=8080"});
 //   auto port = proxy.readLine(testsupport::deadlineIn(std::chrono::seconds(10)));
@@ -32,8 +32,9 @@ public:
   /// Starts program with args (argv[0] is the program) and the test's environment changed by
   /// extraEnv, all three streams on pipes. Throws std::runtime_error when it cannot start.
 
-  explicit ProcessDriver(const ChildSpec& spec);
-  /// Starts the program as spec says; a stream that is no pipe reads as ended and takes no writes.
+  explicit ProcessDriver(const ChildSetup& setup);
+  /// Starts the program as `setup` describes; a stream that is no pipe reads as ended and takes
+  /// no writes.
 
   ProcessDriver(const ProcessDriver&) = delete;
   ProcessDriver& operator=(const ProcessDriver&) = delete;

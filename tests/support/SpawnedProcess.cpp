@@ -7,23 +7,23 @@ namespace testsupport {
 
 namespace {
 
-ChildSpec specOf(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
+ChildSetup setupOf(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
                  const std::string& outputFile, const std::string& folder)
 {
-  ChildSpec spec;
-  spec.argv = arguments;
-  spec.environment = environment;
-  spec.folder = folder;
+  ChildSetup setup;
+  setup.argv = arguments;
+  setup.environment = environment;
+  setup.folder = folder;
   const ChildStream output = outputFile.empty() ? ChildStream::nullDevice() : ChildStream::file(outputFile);
-  spec.streams = {ChildStream::pipe(), output, ChildStream::descriptor(1)};
-  return spec;
+  setup.streams = {ChildStream::pipe(), output, ChildStream::descriptor(1)};
+  return setup;
 }
 
 }  // namespace
 
 SpawnedProcess::SpawnedProcess(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
                                const std::string& outputFile, const std::string& folder)
-    : process(specOf(arguments, environment, outputFile, folder))
+    : process(setupOf(arguments, environment, outputFile, folder))
 {
 }
 

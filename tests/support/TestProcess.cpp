@@ -129,30 +129,30 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 }  // namespace
 
-TestProcess::TestProcess(const ChildSpec& spec) : _stopGrace(spec.stopGrace)
+TestProcess::TestProcess(const ChildSetup& setup) : _stopGrace(setup.stopGrace)
 {
-  if (spec.argv.empty())
+  if (setup.argv.empty())
     throw std::invalid_argument("a child needs a program");
   FileActions actions;
   std::array<UniqueFd, 3> childEnds;  // closed here once the child has its copies
   for (std::size_t childFd = 0; childFd < 3; ++childFd)
-    _pipes[childFd] = connect(actions, spec.streams[childFd], static_cast<int>(childFd), childEnds[childFd]);
+    _pipes[childFd] = connect(actions, setup.streams[childFd], static_cast<int>(childFd), childEnds[childFd]);
   // Descriptors some library opened without close-on-exec stay in the test process.
   actions.closeFrom(3);
-  if (!spec.folder.empty())
-    actions.changeFolder(spec.folder);
+  if (!setup.folder.empty())
+    actions.changeFolder(setup.folder);
   if (_pipes[0].valid()) {
     // Writing to a child that has ended must fail the write, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
   }
   PlainSignals signals;
-  std::vector<std::string> argumentTexts = spec.argv;
-  std::vector<std::string> environmentTexts = changedEnvironment(spec.environment);
+  std::vector<std::string> argumentTexts = setup.argv;
+  std::vector<std::string> environmentTexts = changedEnvironment(setup.environment);
   const std::vector<char*> argv = pointers(argumentTexts);
   const std::vector<char*> envp = pointers(environmentTexts);
   const int failure = ::posix_spawnp(&_pid, argv[0], actions.get(), signals.get(), argv.data(), envp.data());
   if (failure != 0)
-    throw systemError("cannot start " + spec.argv[0], failure);
+    throw systemError("cannot start " + setup.argv[0], failure);
   watch();
 }
 

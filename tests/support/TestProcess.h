@@ -7,14 +7,14 @@
 // A function starts in a forked copy of the test process (to run code under a changed user, a
 // resource limit, or a sudden death); its return value is the exit code.
 //
-//   testsupport::ChildSpec spec;
-//   spec.argv = {"/bin/cat"};
-//   spec.streams = {ChildStream::pipe(), ChildStream::file(path), ChildStream::descriptor(1)};
-//   testsupport::TestProcess cat(spec);
+//   testsupport::ChildSetup setup;
+//   setup.argv = {"/bin/cat"};
+//   setup.streams = {ChildStream::pipe(), ChildStream::file(path), ChildStream::descriptor(1)};
+//   testsupport::TestProcess cat(setup);
 //   cat.pipe(0).reset();
 //   auto status = cat.wait(testsupport::deadlineIn(std::chrono::seconds(10)));
 
-#include "ChildSpec.h"
+#include "ChildSetup.h"
 #include "Deadline.h"
 #include "UniqueFd.h"
 
@@ -29,7 +29,7 @@ namespace testsupport {
 class TestProcess {
 public:
   // Starts the program; throws std::runtime_error when it cannot.
-  explicit TestProcess(const ChildSpec& spec);
+  explicit TestProcess(const ChildSetup& setup);
   // Runs `body` in a forked child that exits with what it returns.
   explicit TestProcess(const std::function<int()>& body);
   ~TestProcess();

@@ -7,18 +7,18 @@ namespace testsupport {
 
 namespace {
 
-ChildSpec xvfb()
+ChildSetup xvfb()
 {
-  ChildSpec spec;
+  ChildSetup setup;
   // Xvfb writes the display number it took, and a line feed, to -displayfd once it accepts
   // clients. -noreset: a test may start a program again right after the last one left; a server
   // that resets when its last client goes refuses the newcomer meanwhile.
-  spec.argv = {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x800x24"};
+  setup.argv = {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0", "1280x800x24"};
   // Its log goes nowhere: nobody drains it over a long test run.
-  spec.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::nullDevice()};
+  setup.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::nullDevice()};
   // On SIGTERM it removes its lock file and its socket.
-  spec.stopGrace = std::chrono::seconds(10);
-  return spec;
+  setup.stopGrace = std::chrono::seconds(10);
+  return setup;
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ std::set<int> openDescriptors(pid_t pid)
 }
 
 // A program that keeps whatever it inherited and runs until it is ended.
-ChildSpec sleeper()
+ChildSetup sleeper()
 {
-  ChildSpec spec;
-  spec.argv = {"/bin/sleep", "600"};
-  return spec;
+  ChildSetup setup;
+  setup.argv = {"/bin/sleep", "600"};
+  return setup;
 }
 
 // The test process ignores and blocks signals as a test (or the code it tests in process) may,
@@ -106,9 +106,9 @@ TEST(TestProcess, DescriptorsBeyondTheStandardOnesStayInTheTestProcess)
   ASSERT_EQ(::pipe(ends), 0);
   const UniqueFd readEnd(ends[0]);
   const UniqueFd writeEnd(ends[1]);
-  ChildSpec spec = sleeper();
-  spec.streams = {ChildStream::descriptor(readEnd.get()), ChildStream::pipe(), ChildStream::inherited()};
-  TestProcess child(spec);
+  ChildSetup setup = sleeper();
+  setup.streams = {ChildStream::descriptor(readEnd.get()), ChildStream::pipe(), ChildStream::inherited()};
+  TestProcess child(setup);
   EXPECT_EQ(openDescriptors(child.pid()), (std::set<int>{0, 1, 2}));
 }
 
@@ -117,11 +117,11 @@ TEST(TestProcess, OutputAndErrorsAppendToOneFileInTheOrderWritten)
   TempFolder folder;
   writeFile(folder / "input", "x\n");
   writeFile(folder / "output", "earlier\n");
-  ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", "read line; echo \"out $line\"; echo \"err $line\" >&2"};
-  spec.streams = {ChildStream::file(folder / "input"), ChildStream::file(folder / "output"),
+  ChildSetup setup;
+  setup.argv = {"/bin/sh", "-c", "read line; echo \"out $line\"; echo \"err $line\" >&2"};
+  setup.streams = {ChildStream::file(folder / "input"), ChildStream::file(folder / "output"),
                   ChildStream::descriptor(1)};
-  TestProcess child(spec);
+  TestProcess child(setup);
   ASSERT_EQ(child.wait(deadlineIn(patience)), std::optional<int>(0));
   EXPECT_EQ(readFile(folder / "output"), "earlier\nout x\nerr x\n");
 }
@@ -134,10 +134,10 @@ TEST(TestProcess, AGivenTerminalBecomesTheChildsInput)
   const UniqueFd masterEnd(master);
   const UniqueFd slaveEnd(slave);
   const std::string name = ::ttyname(slave);
-  ChildSpec spec;
-  spec.argv = {"/usr/bin/tty"};
-  spec.streams = {ChildStream::descriptor(slave), ChildStream::pipe(), ChildStream::pipe()};
-  ProcessDriver tty(spec);
+  ChildSetup setup;
+  setup.argv = {"/usr/bin/tty"};
+  setup.streams = {ChildStream::descriptor(slave), ChildStream::pipe(), ChildStream::pipe()};
+  ProcessDriver tty(setup);
   EXPECT_EQ(tty.readLine(deadlineIn(patience)), name);
   EXPECT_EQ(tty.wait(deadlineIn(patience)), 0);
 }
@@ -147,12 +147,12 @@ TEST(TestProcess, EnvironmentAndFolderAreTheOnesGiven)
   TempFolder folder;
   ::setenv("KEPT_FROM_TEST", "kept", 1);
   ::setenv("REMOVED_FOR_CHILD", "present", 1);
-  ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", "pwd; echo \"$KEPT_FROM_TEST|${REMOVED_FOR_CHILD-unset}|$SET_FOR_CHILD\""};
-  spec.environment = {{"REMOVED_FOR_CHILD", ""}, {"SET_FOR_CHILD", "set with = and space"}};
-  spec.folder = folder.path().string();
-  spec.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::pipe()};
-  ProcessDriver child(spec);
+  ChildSetup setup;
+  setup.argv = {"/bin/sh", "-c", "pwd; echo \"$KEPT_FROM_TEST|${REMOVED_FOR_CHILD-unset}|$SET_FOR_CHILD\""};
+  setup.environment = {{"REMOVED_FOR_CHILD", ""}, {"SET_FOR_CHILD", "set with = and space"}};
+  setup.folder = folder.path().string();
+  setup.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::pipe()};
+  ProcessDriver child(setup);
   EXPECT_EQ(child.readLine(deadlineIn(patience)), std::filesystem::canonical(folder.path()).string());
   EXPECT_EQ(child.readLine(deadlineIn(patience)), "kept|unset|set with = and space");
   EXPECT_EQ(child.wait(deadlineIn(patience)), 0);
@@ -175,11 +175,11 @@ class TestProcessStartFailure : public testing::TestWithParam<StartFailure> {};
 
 TEST_P(TestProcessStartFailure, ThrowsInsteadOfRunningAnythingElse)
 {
-  ChildSpec spec;
-  spec.argv = {GetParam().program};
-  spec.folder = GetParam().folder;
+  ChildSetup setup;
+  setup.argv = {GetParam().program};
+  setup.folder = GetParam().folder;
   try {
-    TestProcess child(spec);
+    TestProcess child(setup);
     FAIL() << "started " << child.pid();
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find(GetParam().program), std::string::npos) << error.what();
@@ -211,13 +211,13 @@ class TestProcessEnding : public testing::TestWithParam<Ending> {};
 
 TEST_P(TestProcessEnding, NoProcessAndNoZombieOutlivesTheObject)
 {
-  ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", GetParam().script};
-  spec.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::nullDevice()};
-  spec.stopGrace = GetParam().grace;
+  ChildSetup setup;
+  setup.argv = {"/bin/sh", "-c", GetParam().script};
+  setup.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::nullDevice()};
+  setup.stopGrace = GetParam().grace;
   pid_t pid = -1;
   {
-    ProcessDriver child(spec);
+    ProcessDriver child(setup);
     pid = child.pid();
     ASSERT_EQ(child.readLine(deadlineIn(patience)), "ready");
   }

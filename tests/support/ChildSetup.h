@@ -34,7 +34,7 @@ struct ChildStream {
   static ChildStream inherited() { return {Kind::inherited, {}, -1}; }
 };
 
-struct ChildSpec {
+struct ChildSetup {
   // argv[0] is the program: a path, or a name looked up on PATH.
   std::vector<std::string> argv;
   EnvironmentChanges environment;
