@@ -118,12 +118,7 @@ bool ChildProcess::isRunning() const
 void ChildProcess::waitForExit() const
 {
   siginfo_t info;
-  int result = 0;
-  do
-  {
-    std::memset(&info, 0, sizeof info);
-    result = ::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOWAIT);
-  } while (result != 0 && errno == EINTR);
+  while (::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
 }
 
 void ChildProcess::killGroup() const

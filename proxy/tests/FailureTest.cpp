@@ -84,20 +84,33 @@ const FailureCase failureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(MediaServer, UpstreamFailure, testing::ValuesIn(failureCases), testsupport::CaseName());
 
-TEST(MarkerReplies, FileReplyFailureBeforeTheHeadGives500)
+// Asks the proxy for a file reply naming `path` that must fail before any byte reaches the client:
+// the answer is a bare 500. Returns the proxy's error lines once it has stopped.
+std::vector<std::string> errorsOfARefusedFileReply(const std::string& path)
 {
-  // A file that cannot be served fails before any byte reaches the client.
   testsupport::FakeMediaServer media;
-  media.setReply("/file", ScriptedReply::fileMarker("/nonexistent/brevlan/file.mp4"));
+  media.setReply("/file", ScriptedReply::fileMarker(path));
   const auto proxy = proxytest::startProxy(media.port());
   const auto port = proxy->readPort();
-  ASSERT_TRUE(port);
+  if (!port)
+  {
+    ADD_FAILURE() << "the proxy gave no port";
+    return {};
+  }
   const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->startLine, "HTTP/1.1 500 Internal Server Error");
-  EXPECT_EQ(answer->body, "");
+  EXPECT_TRUE(answer);
+  if (answer)
+  {
+    EXPECT_EQ(answer->startLine, "HTTP/1.1 500 Internal Server Error");
+    EXPECT_EQ(answer->body, "");
+  }
   EXPECT_EQ(proxy->stop(), 0);
-  const auto errors = proxy->errorLines();
+  return proxy->errorLines();
+}
+
+TEST(MarkerReplies, FileReplyFailureBeforeTheHeadGives500)
+{
+  const auto errors = errorsOfARefusedFileReply("/nonexistent/brevlan/file.mp4");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Except: ", 0), 0u);
   EXPECT_NE(errors[0].find(" [/file]"), std::string::npos);
@@ -125,18 +138,7 @@ TEST_P(FilePathWithAControlCharacter, IsRefusedWith500AndOneExceptLine)
   Poco::File(folder).createDirectories();
   const std::string real = folder + "/movie.mp4";
   std::ofstream(real) << "the movie";
-  testsupport::FakeMediaServer media;
-  media.setReply("/file", ScriptedReply::fileMarker(real + GetParam().character + ".txt"));
-  const auto proxy = proxytest::startProxy(media.port());
-  const auto port = proxy->readPort();
-  ASSERT_TRUE(port);
-
-  const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->startLine, "HTTP/1.1 500 Internal Server Error");
-  EXPECT_EQ(answer->body, "");
-  EXPECT_EQ(proxy->stop(), 0);
-  const auto errors = proxy->errorLines();
+  const auto errors = errorsOfARefusedFileReply(real + GetParam().character + ".txt");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Except: Bad path syntax: the file path holds a control character [/file]");
   Poco::File(folder).remove(true);
