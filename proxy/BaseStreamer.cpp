@@ -1,17 +1,17 @@
 #include "BaseStreamer.h"
 
-#include "ConnectionStream.h"
 #include "ErrorLines.h"
 #include "ReplyArguments.h"
 #include "platform/ChildProcess.h"
-#include "platform/PipeSplicer.h"
 
 #include <Poco/Exception.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +19,11 @@ namespace {
 
 // What a reader may still echo after it was told to stop: one pipe's worth.
 const int drainReadsAfterStop = 16;
+
+// How much of the child's output one read may gather before its whole blocks are sent.
+const std::size_t gatherBytes = 512 * 1024;
+
+const int deepPipeBytes = 1 << 20;
 
 ssize_t readSome(int fd, char* buffer, std::size_t size)
 {
@@ -29,25 +34,11 @@ ssize_t readSome(int fd, char* buffer, std::size_t size)
   }
 }
 
-// Fills the block from fd, waiting for more until it is full; fewer bytes only at the end of the
-// output.
-std::size_t readBlock(int fd, char* block, std::size_t blockSize)
-{
-  std::size_t filled = 0;
-  while (filled < blockSize)
-  {
-    const ssize_t count = readSome(fd, block + filled, blockSize - filled);
-    if (count <= 0) break;
-    filled += static_cast<std::size_t>(count);
-  }
-  return filled;
-}
-
-bool writeBlock(std::ostream& out, const char* block, std::size_t size)
+bool writeBlocks(std::ostream& out, const char* blocks, std::size_t size)
 {
   try
   {
-    out.write(block, static_cast<std::streamsize>(size));
+    out.write(blocks, static_cast<std::streamsize>(size));
     // A slow child's block goes out now, not when the next one arrives.
     out.flush();
     return out.good();
@@ -59,27 +50,35 @@ bool writeBlock(std::ostream& out, const char* block, std::size_t size)
   }
 }
 
+// A deeper pipe lets a fast child write on while the client's socket drains. Best effort: the
+// system's limit may refuse it.
+void deepenPipe(int fd)
+{
+  ::fcntl(fd, F_SETPIPE_SZ, deepPipeBytes);
+}
+
 // The child's output goes to the client in whole blocks: a block leaves when it is full or when the
-// output has ended, never in pieces as they arrive.
+// output has ended, never in pieces as they arrive. Whatever whole blocks one read brings leave in
+// one send, so a fast child costs a read and a send per many blocks.
 void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
 {
-  // Whole blocks waiting in the pipe go straight to the client's socket, without passing through
-  // the proxy at all.
-  auto* const connection = dynamic_cast<ConnectionStream*>(&clientOut);
-  std::optional<PipeSplicer> splicer;
-  if (connection) splicer.emplace(fd, connection->socketHandle(), blockSize);
-  const std::unique_ptr<char[]> block(new char[blockSize]);
+  deepenPipe(fd);
+  const std::size_t capacity = std::max(blockSize, gatherBytes - gatherBytes % blockSize);
+  const std::unique_ptr<char[]> buffer(new char[capacity]);
+  std::size_t filled = 0;
   for (;;)
   {
-    const PipeSplicer::Result spliced = splicer ? splicer->moveWholeBlocks() : PipeSplicer::Result::unsupported;
-    if (spliced == PipeSplicer::Result::refused) return;
-    if (spliced == PipeSplicer::Result::moved) continue;
-    if (spliced == PipeSplicer::Result::unsupported) splicer.reset();
-    // Less than a block is waiting: gather it here while the child writes the rest.
-    const std::size_t size = readBlock(fd, block.get(), blockSize);
-    if (size > 0 && !writeBlock(clientOut, block.get(), size)) return;
-    if (size < blockSize) return;
+    const ssize_t count = readSome(fd, buffer.get() + filled, capacity - filled);
+    if (count <= 0) break;
+    filled += static_cast<std::size_t>(count);
+    const std::size_t whole = filled - filled % blockSize;
+    if (whole == 0) continue;
+    if (!writeBlocks(clientOut, buffer.get(), whole)) return;
+    std::memmove(buffer.get(), buffer.get() + whole, filled - whole);
+    filled -= whole;
   }
+  // The output has ended: the last block goes out as it is.
+  if (filled > 0) writeBlocks(clientOut, buffer.get(), filled);
 }
 
 } // namespace

@@ -106,7 +106,10 @@ TEST_F(StreamerTest, CopiesTheOutputByteForByteInWholeBlocks)
   run(arguments({fake(), "report=" + path("r"), "out=10000"}), 4096, out);
 
   EXPECT_EQ(buf.bytes, testsupport::fakeTranscoderPattern(10000));
-  EXPECT_EQ(buf.writes, (std::vector<std::size_t>{4096, 4096, 1808}));
+  // Many whole blocks may leave in one write; only the last write holds less than a block.
+  ASSERT_GE(buf.writes.size(), 2u);
+  EXPECT_EQ(buf.writes.back(), 1808u);
+  for (std::size_t i = 0; i + 1 < buf.writes.size(); ++i) EXPECT_EQ(buf.writes[i] % 4096, 0u) << i;
   EXPECT_FALSE(testsupport::processExists(report("r").pid));
   EXPECT_EQ(errors.str(), "");
 }
