@@ -4,6 +4,7 @@
 #include "MimeTypes.h"
 #include "ReplyArguments.h"
 #include "platform/FileSender.h"
+#include "platform/SocketCork.h"
 
 #include <Poco/Exception.h>
 #include <Poco/File.h>
@@ -107,6 +108,7 @@ void serveFile(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerRespo
   const int socket = connectionSocket(request);
 
   const Poco::UInt64 length = prepareHead(response, range, size);
+  const SocketCork cork(socket);
   // The head waits in the body stream's buffer until flushed; the body bypasses that stream.
   response.send().flush();
   sender.sendTo(socket, range.kind == ByteRange::PARTIAL ? range.first : 0, length, sendChunkSize);
