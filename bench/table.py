@@ -6,7 +6,8 @@ Usage:
   table.py row LABEL UNIT higher|lower DIRECT OURS DIRECT_KIB OURS_KIB
 
 DIRECT and OURS are the figures of every run, separated by commas; "higher" or "lower" says which
-end of them is the best. The ratio is ours over direct, of the best figures and of the medians.
+end of them is the best. The ratio is ours over direct, of the best figures and of the medians ("-"
+when either is zero or below).
 DIRECT_KIB and OURS_KIB are the peak resident memory of each program in KiB ("-" when unknown).
 The table states figures only; it judges none of them.
 """
@@ -31,6 +32,12 @@ def mebibytes(kib):
     return "-" if kib == "-" else f"{int(kib) / 1024:.1f}"
 
 
+def ratio(ours, direct):
+    """Ours over direct; "-" where a figure is zero or below (a difference lost in the noise), since a
+    ratio of such figures says nothing."""
+    return f"{ours / direct:>7.2f}" if ours > 0 and direct > 0 else f"{'-':>7}"
+
+
 def row(label, unit, better, direct, ours, direct_kib, ours_kib):
     pick = max if better == "higher" else min
     direct_runs = [float(v) for v in direct.split(",")]
@@ -39,7 +46,7 @@ def row(label, unit, better, direct, ours, direct_kib, ours_kib):
     direct_median, ours_median = statistics.median(direct_runs), statistics.median(ours_runs)
     print(f"{label:<{LABEL_WIDTH}} {unit:<7} {figure(direct_best, 8)} {figure(direct_median, 8)}"
           f" {figure(ours_best, 8)} {figure(ours_median, 8)}"
-          f" {ours_best / direct_best:>7.2f} {ours_median / direct_median:>7.2f}"
+          f" {ratio(ours_best, direct_best)} {ratio(ours_median, direct_median)}"
           f" {mebibytes(direct_kib):>7} {mebibytes(ours_kib):>7}")
 
 
