@@ -3,6 +3,7 @@
 #include "ErrorLines.h"
 #include "ReplyArguments.h"
 #include "platform/ChildProcess.h"
+#include "platform/PageBuffer.h"
 
 #include <Poco/Exception.h>
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -64,21 +64,21 @@ void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
 {
   deepenPipe(fd);
   const std::size_t capacity = std::max(blockSize, gatherBytes - gatherBytes % blockSize);
-  const std::unique_ptr<char[]> buffer(new char[capacity]);
+  const PageBuffer buffer(capacity);
   std::size_t filled = 0;
   for (;;)
   {
-    const ssize_t count = readSome(fd, buffer.get() + filled, capacity - filled);
+    const ssize_t count = readSome(fd, buffer.data() + filled, capacity - filled);
     if (count <= 0) break;
     filled += static_cast<std::size_t>(count);
     const std::size_t whole = filled - filled % blockSize;
     if (whole == 0) continue;
-    if (!writeBlocks(clientOut, buffer.get(), whole)) return;
-    std::memmove(buffer.get(), buffer.get() + whole, filled - whole);
+    if (!writeBlocks(clientOut, buffer.data(), whole)) return;
+    std::memmove(buffer.data(), buffer.data() + whole, filled - whole);
     filled -= whole;
   }
   // The output has ended: the last block goes out as it is.
-  if (filled > 0) writeBlocks(clientOut, buffer.get(), filled);
+  if (filled > 0) writeBlocks(clientOut, buffer.data(), filled);
 }
 
 } // namespace
