@@ -37,12 +37,6 @@ ConnectionStreamBuf::int_type ConnectionStreamBuf::overflow(int_type c)
 
 ConnectionStream::ConnectionStream(Poco::Net::StreamSocket& socket):
   std::ostream(&_buf),
-  _socket(socket),
   _buf(socket)
 {
-}
-
-int ConnectionStream::socketHandle() const
-{
-  return _socket.impl()->sockfd();
 }

@@ -5,7 +5,7 @@
 #include <ostream>
 
 // A stream body without length or chunking needs no framing: its bytes can go to the client's
-// socket as they are, one send per block instead of the response stream's 4 KiB pieces.
+// socket as they are, one send per write instead of the response stream's 4 KiB pieces.
 
 class ConnectionStreamBuf: public std::streambuf
 /// An unbuffered stream buffer that sends every write to a socket at once, whole.
@@ -30,10 +30,6 @@ class ConnectionStream: public std::ostream
 public:
   explicit ConnectionStream(Poco::Net::StreamSocket& socket);
 
-  int socketHandle() const;
-  /// The connected socket's descriptor, for copies that bypass the stream.
-
 private:
-  Poco::Net::StreamSocket& _socket;
   ConnectionStreamBuf _buf;
 };
