@@ -63,12 +63,11 @@ void deepenPipe(int fd)
 void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
 {
   deepenPipe(fd);
-  const std::size_t capacity = std::max(blockSize, gatherBytes - gatherBytes % blockSize);
-  const PageBuffer buffer(capacity);
+  const PageBuffer buffer(std::max(blockSize, gatherBytes - gatherBytes % blockSize));
   std::size_t filled = 0;
   for (;;)
   {
-    const ssize_t count = readSome(fd, buffer.data() + filled, capacity - filled);
+    const ssize_t count = readSome(fd, buffer.data() + filled, buffer.size() - filled);
     if (count <= 0) break;
     filled += static_cast<std::size_t>(count);
     const std::size_t whole = filled - filled % blockSize;
