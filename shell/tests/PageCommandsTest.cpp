@@ -2,6 +2,7 @@
 // clipboard and the program's real browser view. With the test journal the program's boxes and
 // dialogs are recorded and answered; without it the real dialogs are answered with xdotool.
 #include "ShellFixture.h"
+#include "XWindows.h"
 
 #include "Deadline.h"
 #include "SpawnedProcess.h"
@@ -13,8 +14,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -52,31 +51,32 @@ class PageCommands : public ShellFixture {
                                             folder.path().string());
   }
 
-  // A window whose title matches `pattern` (xdotool's), other than `previous` (a box of the same
-  // title that may still be closing); empty when none came in time.
-  std::string waitForWindow(const std::string& pattern, const std::string& previous = "") {
-    std::string window;
-    testsupport::waitUntil(
-        [&] {
-          SpawnedProcess finder({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", pattern}, environment(""),
-                                folder / "xdotool.txt");
-          finder.waitForExit(std::chrono::seconds(10));
-          std::istringstream found(testsupport::readFile(folder / "xdotool.txt"));
-          std::filesystem::remove(folder / "xdotool.txt");
-          // The file holds the tool's errors too: a window that goes while it searches is one.
-          while (std::getline(found, window)) {
-            const bool isId = !window.empty() && window.find_first_not_of("0123456789") == std::string::npos;
-            if (isId && window != previous) return true;
-          }
-          window.clear();
-          return false;
-        },
-        std::chrono::seconds(40));
-    return window;
+  // A shown window titled `title`, other than `previous` (a box of the same title that may still
+  // be closing); 0 when none came in time.
+  unsigned long waitForWindow(const std::string& title, unsigned long previous = 0) {
+    return waitForShown([&] { return shelltest::otherWindowTitled(xvfb.display(), title, previous); });
   }
 
-  std::string windowName(const std::string& window) {
-    SpawnedProcess namer({"/usr/bin/xdotool", "getwindowname", window}, environment(""),
+  // A shown window whose title begins with `prefix`; 0 when none came in time.
+  unsigned long waitForWindowStartingWith(const std::string& prefix) {
+    return waitForShown([&] { return shelltest::windowTitleStartingWith(xvfb.display(), prefix); });
+  }
+
+  // The window `find` names (0: none), once it is shown; 0 when none came in time.
+  template <typename Find>
+  unsigned long waitForShown(Find find) {
+    unsigned long window = 0;
+    const bool shown = testsupport::waitUntil(
+        [&] {
+          window = find();
+          return window != 0 && windowVisible(window);
+        },
+        std::chrono::seconds(40));
+    return shown ? window : 0;
+  }
+
+  std::string windowName(unsigned long window) {
+    SpawnedProcess namer({"/usr/bin/xdotool", "getwindowname", std::to_string(window)}, environment(""),
                          folder / "name.txt");
     namer.waitForExit(std::chrono::seconds(10));
     std::string name = testsupport::readFile(folder / "name.txt");
@@ -86,8 +86,8 @@ class PageCommands : public ShellFixture {
   }
 
   // False once the window is unmapped or gone.
-  bool windowVisible(const std::string& window) {
-    SpawnedProcess info({"/usr/bin/xwininfo", "-id", window}, environment(""), folder / "info.txt");
+  bool windowVisible(unsigned long window) {
+    SpawnedProcess info({"/usr/bin/xwininfo", "-id", std::to_string(window)}, environment(""), folder / "info.txt");
     info.waitForExit(std::chrono::seconds(10));
     const std::string text = testsupport::readFile(folder / "info.txt");
     std::filesystem::remove(folder / "info.txt");
@@ -98,9 +98,10 @@ class PageCommands : public ShellFixture {
   // then presses `key`, until the box closes: a box that has just been mapped may not take keys
   // yet, so the answer is given again until it is taken. (xdotool's "type" takes every word after
   // it as text, so the key goes in a call of its own.)
-  bool answer(const std::string& window, const std::string& key,
+  bool answer(unsigned long window, const std::string& key,
               const std::vector<std::string>& select = {}, const std::string& text = "") {
-    const std::vector<std::string> focus = {"/usr/bin/xdotool", "windowfocus", "--sync", window};
+    const std::vector<std::string> focus = {"/usr/bin/xdotool", "windowfocus", "--sync",
+                                            std::to_string(window)};
     return testsupport::waitUntil(
         [&] {
           if (!text.empty()) {
@@ -220,22 +221,22 @@ TEST_F(PageCommands, RealDialogsAreAnsweredByTheUser) {
   auto shell = start(false);
 
   // The main window carries the display name until the page's title arrives.
-  const std::string mainWindow = waitForWindow("^Command page$");
-  ASSERT_FALSE(mainWindow.empty());
-  const std::string confirmBox = waitForWindow("^" + displayName + "$", mainWindow);
-  ASSERT_FALSE(confirmBox.empty());
+  const unsigned long mainWindow = waitForWindow("Command page");
+  ASSERT_NE(mainWindow, 0u);
+  const unsigned long confirmBox = waitForWindow(displayName, mainWindow);
+  ASSERT_NE(confirmBox, 0u);
   ASSERT_TRUE(answer(confirmBox, "Return"));
 
-  const std::string promptBox = waitForWindow("^" + displayName + "$", confirmBox);
-  ASSERT_FALSE(promptBox.empty());
+  const unsigned long promptBox = waitForWindow(displayName, confirmBox);
+  ASSERT_NE(promptBox, 0u);
   ASSERT_TRUE(answer(promptBox, "Return", {"ctrl+a"}, "Zoe"));
 
-  const std::string chooser = waitForWindow("^Pick a clip$");
-  ASSERT_FALSE(chooser.empty());
+  const unsigned long chooser = waitForWindow("Pick a clip");
+  ASSERT_NE(chooser, 0u);
   ASSERT_TRUE(answer(chooser, "Return", {"ctrl+l", "ctrl+a"}, chosen));
 
-  const std::string page = waitForWindow("^done ");
-  ASSERT_FALSE(page.empty());
+  const unsigned long page = waitForWindowStartingWith("done ");
+  ASSERT_NE(page, 0u);
   EXPECT_EQ(windowName(page), "done {\"confirm\":true,\"prompt\":\"Zoe\",\"chooseFile\":\"" + chosen + "\"}");
   EXPECT_NE(testsupport::readFile(configFolder() + "/Brevlan/settings.ini")
                 .find("LastOpenFolder=" + (folder / "media")),

@@ -4,6 +4,7 @@
 
 #include "ServerRecord.h"
 #include "TestPaths.h"
+#include "XWindows.h"
 
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
@@ -205,26 +206,13 @@ TEST_F(ShellRefusal, TheRealMessageBoxIsShownAndAnswered)
 {
   install(installRoot(), {}, {false, true, true});
   auto shell = runShell(installRoot(), "");
-  std::string window;
-  const auto search = [&] {
-    SpawnedProcess finder({"/usr/bin/xdotool", "search", "--name", "^Brevlan Media Server$"}, environment(""),
-                          folder / "xdotool.txt");
-    finder.waitForExit(std::chrono::seconds(10));
-    std::istringstream found(testsupport::readFile(folder / "xdotool.txt"));
-    std::filesystem::remove(folder / "xdotool.txt");
-    // The file holds the tool's errors too: a window that goes while it searches is one.
-    while (std::getline(found, window)) {
-      if (!window.empty() && window.find_first_not_of("0123456789") == std::string::npos)
-        return true;
-    }
-    window.clear();
-    return false;
-  };
-  ASSERT_TRUE(testsupport::waitUntil(search, std::chrono::seconds(30)));
+  unsigned long window = 0;
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return (window = shelltest::windowTitled(xvfb.display(), "Brevlan Media Server")) != 0; },
+      std::chrono::seconds(30)));
   EXPECT_FALSE(shell->waitForExit(std::chrono::milliseconds(0)));
 
-  SpawnedProcess focus({"/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "Return"}, environment(""));
-  ASSERT_TRUE(focus.waitForExit(std::chrono::seconds(10)));
+  shelltest::sendKeys(xvfb.display(), window, "Return");
   const std::optional<int> status = shell->waitForExit(std::chrono::seconds(30));
   ASSERT_TRUE(status);
   EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
