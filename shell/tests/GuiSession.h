@@ -4,7 +4,6 @@
 // and a notification area (trayer) when a test asks for one. After each test the session is handed
 // back as the next test expects it (see reset()).
 
-#include "EnvironmentChanges.h"
 #include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "WaitUntil.h"
@@ -16,7 +15,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace guitest {
 
@@ -72,16 +70,3 @@ bool runUntil(Condition condition, std::chrono::milliseconds timeout = std::chro
 }
 
 }  // namespace guitest
-
-namespace traytest {
-
-// Runs `command` (found on PATH) with `args` and the environment changed by `env` to its end;
-// its exit code, its output discarded.
-int runProgram(const std::string& command, const std::vector<std::string>& args,
-               const testsupport::EnvironmentChanges& env = {});
-
-// Runs `command` to its end; what it wrote to its standard output.
-std::string programOutput(const std::string& command, const std::vector<std::string>& args,
-                          const testsupport::EnvironmentChanges& env = {});
-
-}  // namespace traytest

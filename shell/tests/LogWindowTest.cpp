@@ -9,6 +9,7 @@
 #include "server/Srv.h"
 #include "settings/Settings.h"
 #include "tray/AppMenuId.h"
+#include "ToolRun.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>

@@ -1,8 +1,8 @@
 // The program's start-up and end on the paths real desktops take: settings it cannot write or
 // parse, awkward installation folders, a server replaced on disk, data folders it must not trust,
 // no system tray, and termination requests at any moment.
-#include "GuiSession.h"
 #include "ServerRecord.h"
+#include "ToolRun.h"
 #include "WebWindowFixture.h"
 #include "XWindows.h"
 

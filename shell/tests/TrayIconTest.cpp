@@ -3,6 +3,7 @@
 // window while a single click does nothing.
 #include "AppHooks.h"
 #include "GuiSession.h"
+#include "ToolRun.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
 #include "tray/AppMenuId.h"

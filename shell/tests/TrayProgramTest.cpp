@@ -1,8 +1,8 @@
 // The Brevlan program with a notification area (trayer) on its X server: the icon docks, and its
 // menu, driven by mouse and keys as a user would, starts and stops the test media server, writes
 // the settings of its check items and ends the program.
-#include "GuiSession.h"
 #include "ShellFixture.h"
+#include "ToolRun.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,5 +1,7 @@
 #include "UpdateFeedServer.h"
 
+#include "ToolRun.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +15,9 @@ constexpr auto patience = std::chrono::seconds(30);
 
 void makeCertificate(const std::string& folder, const std::string& certificate)
 {
-  testsupport::ProcessDriver openssl("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                                 folder + "/key.pem", "-out", certificate, "-days", "2", "-subj",
-                                                 "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-  openssl.closeStdin();
-  if (openssl.wait(testsupport::deadlineIn(patience)) != 0)
+  if (runProgram("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/key.pem", "-out",
+                             certificate, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                             "subjectAltName=IP:127.0.0.1"}) != 0)
     throw std::runtime_error("openssl could not make the test certificate");
 }
 

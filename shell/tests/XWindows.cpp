@@ -1,12 +1,11 @@
 #include "XWindows.h"
 
-#include "SpawnedProcess.h"
+#include "ToolRun.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -54,9 +53,7 @@ std::string utf8Title(Display* display, Window window) {
 }
 
 void runTool(const std::vector<std::string>& arguments, const std::string& display) {
-  testsupport::SpawnedProcess tool(arguments, {{"DISPLAY", display}});
-  if (!tool.waitForExit(std::chrono::seconds(30)))
-    throw std::runtime_error(arguments[0] + " did not finish");
+  traytest::runProgram(arguments[0], {arguments.begin() + 1, arguments.end()}, {{"DISPLAY", display}});
 }
 
 }  // namespace
