@@ -27,7 +27,7 @@ namespace guitest {
 
 namespace {
 
-GuiSession* session = nullptr;
+std::unique_ptr<GuiSession> session;
 
 // The program's hooks as its pieces filled them, before any test could change one.
 AppHooks programHooks;
@@ -38,13 +38,12 @@ public:
   void OnTestProgramStart(const testing::UnitTest&) override { programHooks = appHooks(); }
   void OnTestEnd(const testing::TestInfo&) override
   {
-    if (session != nullptr)
+    if (session)
       session->reset();
   }
   void OnTestProgramEnd(const testing::UnitTest&) override
   {
-    delete session;
-    session = nullptr;
+    session.reset();
   }
 };
 
@@ -88,8 +87,8 @@ bool ownServerRuns()
 
 GuiSession& GuiSession::get()
 {
-  if (session == nullptr)
-    session = new GuiSession;
+  if (!session)
+    session = std::unique_ptr<GuiSession>(new GuiSession);
   return *session;
 }
 
