@@ -1,5 +1,6 @@
 #pragma once
-// The program's log target for its whole run: errors and warnings reach the user in message boxes.
+// The program's log target for its whole run: errors and warnings reach the user through the
+// program's dialogs.
 
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -12,7 +13,7 @@ public:
   ~GuiLogger() override;
 
 protected:
-  // Fatal, error and warning records go to the toolkit's message boxes; the rest is dropped.
+  // Fatal, error and warning records are shown to the user; the rest is dropped.
   void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
 
 private:

@@ -4,7 +4,6 @@
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 using brevlan::JsonType;

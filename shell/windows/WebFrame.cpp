@@ -4,7 +4,6 @@
 #include "IApp.h"
 #include "TestJournal.h"
 #include "dialogs/Dialogs.h"
-#include "server/ServerState.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
 #include "tray/AppMenu.h"
