@@ -5,9 +5,9 @@
 
 #include "ScopedVariable.h"
 #include "ServerRecord.h"
-#include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The dialogs of a test run: the line each question leaves in the journal, the answer it gets, and
 // when they take the toolkit's place.
 #include "ScopedVariable.h"
-#include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "dialogs/JournalDialogs.h"
 

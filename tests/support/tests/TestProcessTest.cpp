@@ -5,7 +5,6 @@
 #include "CaseName.h"
 #include "ProcessDriver.h"
 #include "ScopedVariable.h"
-#include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "TestProcess.h"
 
