@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/setup-deps and the benchmark scripts: installs the Debian packages it is given
 # that are not installed yet, quietly, and does nothing when all are there.
 install_missing_packages() {

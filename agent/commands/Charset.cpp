@@ -90,8 +90,6 @@ juce::Result charset(const juce::var& args, juce::var& result)
     return failWithPath("Charset file does not exist: ", path);
   if (info.st_size > sizeLimit)
     return failWithPath("Charset file is too large: ", path);
-  if (!S_ISREG(info.st_mode))
-    return failWithPath("Charset error open file: ", path);
   const RegularFile file(path);
   if (!file.isOpen())
     return failWithPath("Charset error open file: ", path);

@@ -54,28 +54,18 @@ Terminal openTerminal()
 
 }  // namespace
 
-AgentDriver::AgentDriver(Connection connection, const std::vector<std::string>& arguments)
-    : terminal(connection == Connection::terminal)
+AgentDriver::AgentDriver()
 {
+  Terminal pty = openTerminal();  // the slave side closes here once the agent has its copies
   testsupport::ChildSetup setup;
   setup.argv = {BREVLAN_AGENT_EXE};
-  setup.argv.insert(setup.argv.end(), arguments.begin(), arguments.end());
-  setup.streams = {testsupport::ChildStream::pipe(), testsupport::ChildStream::pipe(),
-                  testsupport::ChildStream::pipe()};
-  Terminal pty;  // the slave side closes here once the agent has its copies
-  if (terminal) {
-    pty = openTerminal();
-    setup.streams[0] = setup.streams[1] = testsupport::ChildStream::descriptor(pty.slave.get());
-  }
+  // Standard error stays off the terminal, whose bytes the tests compare.
+  setup.streams = {testsupport::ChildStream::descriptor(pty.slave.get()),
+                   testsupport::ChildStream::descriptor(pty.slave.get()),
+                   testsupport::ChildStream::pipe()};
   agent.emplace(setup);
-  if (terminal) {
-    input = testsupport::UniqueFd(::fcntl(pty.master.get(), F_DUPFD_CLOEXEC, 0));
-    output = std::move(pty.master);
-  } else {
-    input = std::move(agent->pipe(0));
-    output = std::move(agent->pipe(1));
-  }
-  errors = std::move(agent->pipe(2));
+  input = testsupport::UniqueFd(::fcntl(pty.master.get(), F_DUPFD_CLOEXEC, 0));
+  output = std::move(pty.master);
 }
 
 void AgentDriver::send(const std::string& bytes)
@@ -92,17 +82,7 @@ void AgentDriver::send(const std::string& bytes)
 
 void AgentDriver::closeInput()
 {
-  if (terminal) {
-    send("\x04");
-    return;
-  }
-  input.reset();
-}
-
-void AgentDriver::closeOutput()
-{
-  if (!terminal)
-    output.reset();
+  send("\x04");
 }
 
 bool AgentDriver::readMore(std::string& into, testsupport::Deadline deadline)
@@ -139,14 +119,6 @@ std::string AgentDriver::readUntil(const std::string& end)
   }
 }
 
-std::string AgentDriver::readLine()
-{
-  std::string line = readUntil("\n");
-  if (!line.empty() && line.back() == '\n')
-    line.pop_back();
-  return line;
-}
-
 int AgentDriver::waitForExit()
 {
   const std::optional<int> status = agent->wait(testsupport::deadlineIn(patience));
@@ -155,18 +127,6 @@ int AgentDriver::waitForExit()
     return -1;
   }
   return *status;
-}
-
-std::string AgentDriver::errorOutput()
-{
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(errors.get(), buffer, sizeof buffer);
-    if (count <= 0)
-      return text;
-    text.append(buffer, static_cast<size_t>(count));
-  }
 }
 
 }  // namespace agenttest

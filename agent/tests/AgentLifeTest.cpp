@@ -10,7 +10,6 @@
 namespace {
 
 using agenttest::AgentDriver;
-using agenttest::Connection;
 using testsupport::deadlineIn;
 using testsupport::ProcessDriver;
 
@@ -54,20 +53,20 @@ TEST(AgentLife, EndsWithZeroAfterTheLastReplyWhenItsInputCloses)
 
 TEST(AgentLife, AgentWhoseReaderWentAwayReadsOnAndEndsWithItsInput)
 {
-  AgentDriver agent;
-  ASSERT_EQ(agent.readLine(), "ready");
-  agent.closeOutput();
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  agent.closeStdout();
   for (int i = 0; i < 50; ++i)
-    agent.send("help\n" + std::string(10000, 'x') + "\n");
-  agent.closeInput();
-  expectCleanExit(agent);
-  EXPECT_EQ(agent.errorOutput(), "");
+    EXPECT_TRUE(agent.write("help\n" + std::string(10000, 'x') + "\n"));
+  agent.closeStdin();
+  EXPECT_EQ(agent.wait(deadlineIn(replyTime)), 0);
+  EXPECT_EQ(agent.readAllErrors(deadlineIn(replyTime)), "");
 }
 
 // On a terminal the agent shows its title, then indents every reply.
 TEST(AgentLife, OnATerminalRepliesAreIndented)
 {
-  AgentDriver agent(Connection::terminal);
+  AgentDriver agent;
   EXPECT_EQ(agent.readUntil("ready\n"),
             "\x1b]0;Brevlan Agent (x" + std::to_string(sizeof(void*) * 8) + ")\x07ready\n");
   agent.send("{}\n");

@@ -5,14 +5,11 @@
 #include "FakeMediaServer.h"
 #include "ProxyProcess.h"
 #include "RawHttpClient.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <Poco/File.h>
 #include <Poco/Net/ServerSocket.h>
-#include <Poco/TemporaryFile.h>
-
-#include <fstream>
 
 namespace {
 
@@ -134,14 +131,12 @@ class FilePathWithAControlCharacter: public testing::TestWithParam<ControlCharac
 // The text before the character names a file that exists: a path read only up to a NUL would serve it.
 TEST_P(FilePathWithAControlCharacter, IsRefusedWith500AndOneExceptLine)
 {
-  const std::string folder = Poco::TemporaryFile::tempName();
-  Poco::File(folder).createDirectories();
-  const std::string real = folder + "/movie.mp4";
-  std::ofstream(real) << "the movie";
+  const testsupport::TempFolder folder;
+  const std::string real = folder / "movie.mp4";
+  testsupport::writeFile(real, "the movie");
   const auto errors = errorsOfARefusedFileReply(real + GetParam().character + ".txt");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Except: Bad path syntax: the file path holds a control character [/file]");
-  Poco::File(folder).remove(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, FilePathWithAControlCharacter, testing::Values(

@@ -5,6 +5,7 @@
 #include "LogindMock.h"
 #include "ProxyProcess.h"
 #include "RawHttpClient.h"
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
 #include "WaitUntil.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -27,7 +27,7 @@ bool waitForLiveInhibitors(const testsupport::LogindMock& logind, int count)
 TEST(KeepAwake, NestedGuardsShareOneLockHeldUntilTheLastGoes)
 {
   const testsupport::LogindMock logind;
-  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", logind.address().c_str(), 1);
+  const testsupport::ScopedVariable bus{"DBUS_SYSTEM_BUS_ADDRESS", logind.address()};
   {
     const KeepAwake outer;
     EXPECT_TRUE(outer.holds());
@@ -54,7 +54,7 @@ TEST(KeepAwake, NestedGuardsShareOneLockHeldUntilTheLastGoes)
 
 TEST(KeepAwake, WithoutABusTheGuardHoldsNothingAndGoesOn)
 {
-  ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brevlan/bus", 1);
+  const testsupport::ScopedVariable bus{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/brevlan/bus"};
   const KeepAwake guard;
   EXPECT_FALSE(guard.holds());
 }

@@ -5,9 +5,9 @@
 
 #include "ScopedVariable.h"
 #include "ServerRecord.h"
-#include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ protected:
 
   testsupport::TempFolder folder;
   // The test server writes its process file under the runtime folder; keep it in ours.
-  const ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.path().string()};
-  const ScopedVariable display{"DISPLAY", std::nullopt};
+  const testsupport::ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.path().string()};
+  const testsupport::ScopedVariable display{"DISPLAY", std::nullopt};
   int ends = 0;
 };
 

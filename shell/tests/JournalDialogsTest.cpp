@@ -1,7 +1,6 @@
 // The dialogs of a test run: the line each question leaves in the journal, the answer it gets, and
 // when they take the toolkit's place.
 #include "ScopedVariable.h"
-#include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "dialogs/JournalDialogs.h"
 
@@ -23,7 +22,7 @@ protected:
 
   testsupport::TempFolder folder;
   const std::string journal = folder / "journal.txt";
-  const ScopedVariable journalOn{"BREVLAN_TEST_JOURNAL", journal};
+  const testsupport::ScopedVariable journalOn{"BREVLAN_TEST_JOURNAL", journal};
 };
 
 std::string answerText(const std::optional<wxString>& answer)
@@ -82,7 +81,7 @@ TEST_F(JournalDialogsTest, EachQuestionIsOneEscapedLineAndAnsweredAtOnce)
 TEST_F(JournalDialogsTest, TakeTheToolkitsPlaceOnlyInATestRun)
 {
   {
-    const ScopedVariable journalOff("BREVLAN_TEST_JOURNAL", std::nullopt);
+    const testsupport::ScopedVariable journalOff("BREVLAN_TEST_JOURNAL", std::nullopt);
     brevlan::attachDialogJournal();
     EXPECT_EQ(dynamic_cast<JournalDialogs*>(&brevlan::dialogs()), nullptr);
   }

@@ -4,7 +4,6 @@
 #include "AnsweringDialogs.h"
 #include "GuiSession.h"
 #include "LogCapture.h"
-#include "SpawnedProcess.h"
 #include "TempFolder.h"
 #include "log/LogWindow.h"
 #include "tray/AppMenuId.h"

@@ -52,7 +52,7 @@ protected:
 
 TEST(LogFormatterTest, PrefixesTheLocalTime)
 {
-  const ScopedVariable utc("TZ", "UTC");
+  const testsupport::ScopedVariable utc("TZ", "UTC");
   tzset();
   // 2026-12-14 14:03:07.250 UTC
   EXPECT_EQ(log::formatLogLine(1797256987250LL, "Server ready"), "[14:03:07] Server ready");

@@ -30,8 +30,8 @@ protected:
   }
 
   testsupport::TempFolder folder;
-  const ScopedVariable runtime{"XDG_RUNTIME_DIR", folder / "own"};
-  const ScopedVariable display{"DISPLAY", std::nullopt};
+  const testsupport::ScopedVariable runtime{"XDG_RUNTIME_DIR", folder / "own"};
+  const testsupport::ScopedVariable display{"DISPLAY", std::nullopt};
 };
 
 TEST_F(ServerProcessSearch, FindsTheServerOfThisSessionByItsExactName)

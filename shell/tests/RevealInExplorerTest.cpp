@@ -52,7 +52,7 @@ class RevealInExplorer : public testing::Test {
   const std::string address;
   SpawnedProcess bus;
   SpawnedProcess fileManager;
-  const ScopedVariable sessionBus{"DBUS_SESSION_BUS_ADDRESS", address};
+  const testsupport::ScopedVariable sessionBus{"DBUS_SESSION_BUS_ADDRESS", address};
 };
 
 TEST_F(RevealInExplorer, HandsTheFileToTheFileManager) {

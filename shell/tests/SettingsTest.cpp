@@ -38,7 +38,7 @@ protected:
   }
 
   testsupport::TempFolder folder;
-  const ScopedVariable configHome{"XDG_CONFIG_HOME", folder.path().string()};
+  const testsupport::ScopedVariable configHome{"XDG_CONFIG_HOME", folder.path().string()};
 };
 
 TEST_F(SettingsStore, AbsentKeysReadAsDefaultsAndWriteNothing)

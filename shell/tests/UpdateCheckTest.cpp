@@ -23,7 +23,7 @@ protected:
 
   testsupport::TempFolder folder;
   traytest::UpdateFeedServer server{folder.path().string()};
-  const ScopedVariable trustedCertificate{"SSL_CERT_FILE", server.certificateFile()};
+  const testsupport::ScopedVariable trustedCertificate{"SSL_CERT_FILE", server.certificateFile()};
   std::atomic<bool> cancel{false};
 };
 
@@ -54,7 +54,7 @@ TEST_F(UpdateCheckTest, FeedThatIsNotAnAppcastFails)
 
 TEST_F(UpdateCheckTest, UntrustedCertificateFails)
 {
-  const ScopedVariable noTrustedCertificate("SSL_CERT_FILE", std::nullopt);
+  const testsupport::ScopedVariable noTrustedCertificate("SSL_CERT_FILE", std::nullopt);
   server.setFeed(traytest::appcastOf({"2.3.0"}));
   const auto outcome = check(server.host());
   EXPECT_EQ(outcome.status, UpdateStatus::Failed);

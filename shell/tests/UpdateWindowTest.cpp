@@ -72,7 +72,7 @@ protected:
   guitest::GuiSession& session = guitest::GuiSession::get();
   testsupport::TempFolder folder;
   traytest::UpdateFeedServer server{folder.path().string()};
-  const ScopedVariable trustedCertificate{"SSL_CERT_FILE", server.certificateFile()};
+  const testsupport::ScopedVariable trustedCertificate{"SSL_CERT_FILE", server.certificateFile()};
   std::unique_ptr<LogCapture> collector;
 };
 
@@ -93,7 +93,7 @@ TEST_F(UpdateWindowTest, NewerVersionIsOfferedAndItsPageOpensInTheBrowser)
   std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$@\" > '" << opened << ".tmp' && mv '"
                                    << opened << ".tmp' '" << opened << "'\n";
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-  const ScopedVariable path("PATH", bin + ":" + std::getenv("PATH"));
+  const testsupport::ScopedVariable path("PATH", bin + ":" + std::getenv("PATH"));
 
   server.setFeed(traytest::appcastOf({"2.2.0", "2.3.0"}));
   checkForUpdate(true);
@@ -118,7 +118,7 @@ TEST_F(UpdateWindowTest, InATestRunTheOpenedPageIsRecorded)
   ASSERT_TRUE(openPageButton()->IsShown());
   const std::string journal = folder / "update-journal.txt";
   {
-    const ScopedVariable journalOn("BREVLAN_TEST_JOURNAL", journal);
+    const testsupport::ScopedVariable journalOn("BREVLAN_TEST_JOURNAL", journal);
     wxCommandEvent click(wxEVT_BUTTON, openPageButton()->GetId());
     click.SetEventObject(openPageButton());
     openPageButton()->ProcessWindowEvent(click);

@@ -68,6 +68,11 @@ void ProcessDriver::closeStdin()
   _stdin.reset();
 }
 
+void ProcessDriver::closeStdout()
+{
+  _stdout.fd.reset();
+}
+
 std::optional<std::string> ProcessDriver::readLine(Deadline deadline)
 {
   return takeLine(_stdout, deadline);

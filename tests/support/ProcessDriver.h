@@ -47,6 +47,10 @@ public:
   void closeStdin();
   /// Closes the program's stdin, so it reads end of file.
 
+  void closeStdout();
+  /// Closes the test's end of the program's stdout, so its reader is gone; lines already read
+  /// stay for readLine.
+
   std::optional<std::string> readLine(Deadline deadline);
   /// The next stdout line without its line feed; nothing at end of output or at the deadline.
 

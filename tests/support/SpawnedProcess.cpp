@@ -1,8 +1,5 @@
 #include "SpawnedProcess.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace testsupport {
 
 namespace {
@@ -40,12 +37,6 @@ std::optional<int> SpawnedProcess::waitForExit(std::chrono::milliseconds timeout
 void SpawnedProcess::kill(int signal)
 {
   process.signal(signal);
-}
-
-std::string readFile(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace testsupport

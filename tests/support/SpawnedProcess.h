@@ -31,7 +31,4 @@ private:
   TestProcess process;
 };
 
-// The whole content of a file, or empty text.
-std::string readFile(const std::string& path);
-
 }  // namespace testsupport

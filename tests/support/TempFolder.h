@@ -23,4 +23,7 @@ private:
 // Writes the text to the file, creating missing folders.
 void writeFile(const std::string& path, const std::string& text);
 
+// The whole content of a file, or empty text.
+std::string readFile(const std::string& path);
+
 }  // namespace testsupport

@@ -4,7 +4,7 @@
 
 #include "CaseName.h"
 #include "ProcessDriver.h"
-#include "SpawnedProcess.h"
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "TestProcess.h"
 
@@ -13,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -145,8 +144,8 @@ TEST(TestProcess, AGivenTerminalBecomesTheChildsInput)
 TEST(TestProcess, EnvironmentAndFolderAreTheOnesGiven)
 {
   TempFolder folder;
-  ::setenv("KEPT_FROM_TEST", "kept", 1);
-  ::setenv("REMOVED_FOR_CHILD", "present", 1);
+  const ScopedVariable kept{"KEPT_FROM_TEST", "kept"};
+  const ScopedVariable removed{"REMOVED_FOR_CHILD", "present"};
   ChildSetup setup;
   setup.argv = {"/bin/sh", "-c", "pwd; echo \"$KEPT_FROM_TEST|${REMOVED_FOR_CHILD-unset}|$SET_FOR_CHILD\""};
   setup.environment = {{"REMOVED_FOR_CHILD", ""}, {"SET_FOR_CHILD", "set with = and space"}};
@@ -156,8 +155,6 @@ TEST(TestProcess, EnvironmentAndFolderAreTheOnesGiven)
   EXPECT_EQ(child.readLine(deadlineIn(patience)), std::filesystem::canonical(folder.path()).string());
   EXPECT_EQ(child.readLine(deadlineIn(patience)), "kept|unset|set with = and space");
   EXPECT_EQ(child.wait(deadlineIn(patience)), 0);
-  ::unsetenv("KEPT_FROM_TEST");
-  ::unsetenv("REMOVED_FOR_CHILD");
 }
 
 struct StartFailure {

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+
+namespace testsupport {
 
 class ScopedVariable {
 public:
@@ -32,3 +35,5 @@ private:
   std::string name;
   std::optional<std::string> previous;
 };
+
+}  // namespace testsupport
