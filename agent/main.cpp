@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "StdStreams.h"
 #include "commands/Charset.h"
+#include "platform/HeapReuse.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,7 @@ bool hasDebugSwitch(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+  brevlan::keepFreedMemoryForReuse();
   brevlan::keepRunningWithoutReader();
   if (brevlan::isConsole())
     brevlan::setConsoleTitle("Brevlan Agent (x" + juce::String(brevlan::processBits()) + ")");

@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 namespace brevlan {
+namespace {
+
+constexpr std::size_t readBufferBytes = 64 * 1024;
+
+}  // namespace
 
 RegularFile::RegularFile(const juce::String& path)
 {
@@ -35,8 +40,14 @@ RegularFile::~RegularFile()
 
 std::FILE* RegularFile::stream()
 {
-  if (buffered == nullptr && descriptor >= 0)
-    buffered = ::fdopen(descriptor, "rb");
+  if (buffered != nullptr || descriptor < 0)
+    return buffered;
+  buffered = ::fdopen(descriptor, "rb");
+  if (buffered != nullptr) {
+    // Decoders read in small pieces; a read of the system for each would cost more than the copy.
+    readBuffer.reset(new char[readBufferBytes]);
+    std::setvbuf(buffered, readBuffer.get(), _IOFBF, readBufferBytes);
+  }
   return buffered;
 }
 

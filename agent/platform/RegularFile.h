@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace brevlan {
 
@@ -33,6 +34,7 @@ private:
   int descriptor = -1;
   juce::int64 bytes = 0;
   std::FILE* buffered = nullptr;
+  std::unique_ptr<char[]> readBuffer;  // the stream's, released after it is closed
 };
 
 }  // namespace brevlan
