@@ -3,12 +3,23 @@
 #include <X11/Xlib.h>
 
 namespace testsupport {
+namespace {
+
+// A window listed can be destroyed before the message reaches it. Xlib's own handler would end the
+// whole process on that error; here it only costs that window its message.
+int ignoreXError(Display*, XErrorEvent*)
+{
+  return 0;
+}
+
+}  // namespace
 
 bool postWindowMessage(const std::string& displayName, const std::string& name)
 {
   Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (display == nullptr)
     return false;
+  const auto previousHandler = XSetErrorHandler(ignoreXError);
   const Atom message = XInternAtom(display, name.c_str(), False);
   Window root = 0;
   Window parent = 0;
@@ -26,6 +37,7 @@ bool postWindowMessage(const std::string& displayName, const std::string& name)
     XFree(children);
   }
   XSync(display, False);
+  XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
   return true;
 }
