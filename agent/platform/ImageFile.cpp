@@ -68,7 +68,8 @@ FREE_IMAGE_FORMAT imageFormatFromContent(const juce::String& path)
 FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flags)
 {
   RegularFile file(path);
-  std::FILE* const stream = file.stream();
+  const bool headerOnly = (flags & FIF_LOAD_NOPIXELS) != 0;
+  std::FILE* const stream = file.stream(headerOnly ? RegularFile::Reading::parts : RegularFile::Reading::whole);
   if (stream == nullptr)
     return nullptr;
   FreeImageIO io = readingIO();

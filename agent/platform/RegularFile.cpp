@@ -7,6 +7,7 @@
 namespace brevlan {
 namespace {
 
+// The buffer of a stream that reads the whole file.
 constexpr std::size_t readBufferBytes = 64 * 1024;
 
 }  // namespace
@@ -38,12 +39,12 @@ RegularFile::~RegularFile()
     ::close(descriptor);
 }
 
-std::FILE* RegularFile::stream()
+std::FILE* RegularFile::stream(Reading reading)
 {
   if (buffered != nullptr || descriptor < 0)
     return buffered;
   buffered = ::fdopen(descriptor, "rb");
-  if (buffered != nullptr) {
+  if (buffered != nullptr && reading == Reading::whole) {
     // Decoders read in small pieces; a read of the system for each would cost more than the copy.
     readBuffer.reset(new char[readBufferBytes]);
     std::setvbuf(buffered, readBuffer.get(), _IOFBF, readBufferBytes);

@@ -27,8 +27,15 @@ public:
   // The file's size in bytes when it was opened.
   juce::int64 size() const { return bytes; }
 
-  // A buffered stream over the file (made on first use, owned by this object), or null.
-  std::FILE* stream();
+  // How much a stream reads of the file at a time.
+  enum class Reading {
+    parts,  // a header or a few bytes: the C library's own small buffer
+    whole,  // the whole file, as a decoder does: a large buffer, for fewer reads of the system
+  };
+
+  // A buffered stream over the file (made on first use, owned by this object), or null. The first
+  // call's reading sets the buffer.
+  std::FILE* stream(Reading reading = Reading::parts);
 
 private:
   int descriptor = -1;

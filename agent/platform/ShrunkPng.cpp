@@ -111,7 +111,7 @@ bool prepare(png_structp png, png_infop info)
 OwnedBitmap loadShrunkPng(const juce::String& path, int minLongSide, PictureSize& fullSize)
 {
   RegularFile file(path);
-  std::FILE* const stream = file.stream();
+  std::FILE* const stream = file.stream(RegularFile::Reading::whole);
   if (stream == nullptr || minLongSide <= 0)
     return nullptr;
   PngReader reader(stream);
