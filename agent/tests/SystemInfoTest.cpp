@@ -266,6 +266,8 @@ TEST(Processes, EveryRequestIsAnsweredWhileProcessesComeAndGo)
     ASSERT_TRUE(reply.ok) << request << ": " << reply.error;
     ASSERT_EQ("BrevlanAgent", reply.result[agentKey].toString().toStdString()) << request;
     const std::vector<std::string> ids = memberNames(reply.result);
+    for (const std::string& id : ids)
+      ASSERT_NE("", reply.result[juce::Identifier(id)].toString().toStdString()) << id;
     if (request == 0)
       firstCount = ids.size();
     idsSeen.insert(ids.begin(), ids.end());
