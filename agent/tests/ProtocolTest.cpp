@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtocolCase{"emptyObject", "{}\n", emptyName},
                     ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
                     ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
+                    ProtocolCase{"nullCharacterEscaped", "{\"name\":\"help\",\"args\":\"\\u0000\"}\nhelp\n",
+                                 "{\"err\":\"Null character (\\\\u0000) in string constant\"}\n" + helpReply},
                     ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
                     ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n",
                                  notFound(R"( {\"name\":\"help\"})")},
