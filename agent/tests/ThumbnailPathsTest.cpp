@@ -337,4 +337,90 @@ TEST_P(SmallPicture, CopyIsConvertedAsTheScaledThumbnailIs)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SmallPicture, ::testing::ValuesIn(sampleKinds), testsupport::CaseName());
 
+// ---- Files cut short: what was never decoded shows as black, never as earlier memory.
+
+// A 64 x 64 picture of noise: every channel of every pixel from a fixed sequence.
+Bitmap noisePicture()
+{
+  Bitmap picture(FreeImage_Allocate(64, 64, 24));
+  juce::Random random(27);
+  for (int y = 0; y < 64; ++y) {
+    BYTE* line = FreeImage_GetScanLine(picture.get(), y);
+    for (int i = 0; i < 64 * 3; ++i)
+      line[i] = static_cast<BYTE>(random.nextInt(256));
+  }
+  return picture;
+}
+
+// A run-length PCX file of 64 x 64 pixels, with `planes` planes of 8 bits (1: a palette picture,
+// 3: colour), whose data ends after its first few bytes.
+std::string cutPcx(char planes)
+{
+  std::string header(128, '\0');
+  header[0] = 0x0A;    // maker
+  header[1] = 5;       // version
+  header[2] = 1;       // run-length encoded
+  header[3] = 8;       // bits per pixel and plane
+  header[8] = 63;      // last column
+  header[10] = 63;     // last row
+  header[65] = planes;
+  header[66] = 64;     // bytes per line and plane
+  header[68] = 1;      // colour
+  return header + std::string(12, '\x40');
+}
+
+struct CutFile {
+  const char* label;
+  std::string bytes;
+};
+
+void PrintTo(const CutFile& c, std::ostream* out)
+{
+  *out << c.label;
+}
+
+const CutFile cutFiles[] = {
+    {"ColourPcx", cutPcx(3)},
+    {"PalettePcx", cutPcx(1)},
+};
+
+class CutPicture : public ::testing::TestWithParam<CutFile> {
+protected:
+  TempFolder temp;
+  systest::AgentSession agent;
+};
+
+// The thumbnail is the same after the agent's memory held noise from other pictures, and the
+// rows the file never reached (nearly all of them) are black.
+TEST_P(CutPicture, ThumbnailNeverShowsEarlierMemory)
+{
+  const juce::String source = inside(temp, "cut.pcx");
+  writeText(source, GetParam().bytes);
+  const juce::String first = inside(temp, "first.jpg");
+  const juce::String again = inside(temp, "again.jpg");
+  ASSERT_EQ("", thumbnailAt(agent, source, first, 64));
+
+  const juce::String noise = inside(temp, "noise.tga");
+  ASSERT_TRUE(FreeImage_Save(FIF_TARGA, noisePicture().get(), noise.toRawUTF8(), TARGA_SAVE_RLE));
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ("", thumbnailAt(agent, noise, inside(temp, "noise.jpg"), 64));
+    const juce::String noisePcx = inside(temp, "noise.pcx");
+    writeText(noisePcx, cutPcx(3).substr(0, 128) + std::string(64 * 64 * 3, '\x3f'));
+    thumbnailAt(agent, noisePcx, inside(temp, "noise.jpg"), 64);
+  }
+  ASSERT_EQ("", thumbnailAt(agent, source, again, 64));
+
+  std::ifstream a(first.toStdString(), std::ios::binary);
+  std::ifstream b(again.toStdString(), std::ios::binary);
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(a)), {}) == std::string((std::istreambuf_iterator<char>(b)), {}));
+  const Bitmap thumbnail = loadJpeg(first);
+  int black = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      black += closeColour(pixelAt(thumbnail.get(), x, y), 0x000000, 16) ? 1 : 0;
+  EXPECT_GT(black, 64 * 64 * 8 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CutPicture, ::testing::ValuesIn(cutFiles), testsupport::CaseName());
+
 }  // namespace
