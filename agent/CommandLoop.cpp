@@ -49,8 +49,11 @@ void runCommandLoop()
   writeLine("ready");
   LineReader reader(STDIN_FILENO);
   std::string line;
-  while (reader.readLine(line)) {
-    answerRequestLine(textFromSystem(line), stdoutStream(), isConsole());
+  for (LineReader::Outcome read; (read = reader.readLine(line)) != LineReader::Outcome::ended;) {
+    if (read == LineReader::Outcome::tooLong)
+      writeError(stdoutStream(), "Request line is too long", isConsole());
+    else
+      answerRequestLine(textFromSystem(line), stdoutStream(), isConsole());
     // JUCE keeps every member name it has seen in one pool until a collection, which otherwise
     // comes only every half minute: a flood of requests with names of their own would fill it.
     juce::StringPool::getGlobalPool().garbageCollect();

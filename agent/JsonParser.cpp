@@ -122,6 +122,9 @@ private:
     const int code = hexQuad();
     if (code < 0)
       return fail("Syntax error in unicode escape sequence");
+    // Texts end at their first null character, so one inside a string would cut it short.
+    if (code == 0)
+      return fail("Null character (\\u0000) in string constant");
     c = static_cast<juce::juce_wchar>(code);
     if (!isSurrogate(c, 0xD800) && !isSurrogate(c, 0xDC00))
       return juce::Result::ok();

@@ -5,6 +5,8 @@
 #include "Thumbnails.h"
 #include "commands/Commands.h"
 
+#include <sys/stat.h>
+
 namespace brevlan {
 namespace {
 
@@ -53,13 +55,37 @@ juce::Result readRequest(const juce::var& args, ScaleRequest& request)
   return juce::Result::ok();
 }
 
+// Each maker, with the error it gives when its thumbnail cannot be written.
+struct Maker {
+  juce::Result (*make)(const ScaleRequest&);
+  const char* saveError;
+};
+
+Maker makerFor(int mtype)
+{
+  if (mtype == 1)
+    return {&imageThumbnail, "FreeImage_SaveU() error"};
+  if (mtype == 8)
+    return {&pdfThumbnail, "saveBitmapJPEG() error"};
+  return {&iconThumbnail, "Error saveImageJPEG()"};
+}
+
+// Whether both paths name one file (one device and inode), whatever links lead there.
+bool sameFile(const juce::String& a, const juce::String& b)
+{
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.toRawUTF8(), &first) == 0 && ::stat(b.toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev
+         && first.st_ino == second.st_ino;
+}
+
+// A thumbnail is never written over its own source: the picture would be lost to its thumbnail.
 juce::Result makeThumbnail(const ScaleRequest& request)
 {
-  if (request.mtype == 1)
-    return imageThumbnail(request);
-  if (request.mtype == 8)
-    return pdfThumbnail(request);
-  return iconThumbnail(request);
+  const Maker maker = makerFor(request.mtype);
+  if (sameFile(request.spath, request.tpath))
+    return juce::Result::fail(maker.saveError);
+  return maker.make(request);
 }
 
 }  // namespace

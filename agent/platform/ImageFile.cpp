@@ -5,13 +5,19 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace brevlan {
 namespace {
 
+// A file cut short reads as zeros past its end: some decoders go on regardless of a short read,
+// and would otherwise decode whatever their buffers held before (earlier pictures, other requests).
 unsigned readProc(void* buffer, unsigned size, unsigned count, fi_handle handle)
 {
-  return static_cast<unsigned>(std::fread(buffer, size, count, static_cast<std::FILE*>(handle)));
+  const size_t read = std::fread(buffer, size, count, static_cast<std::FILE*>(handle));
+  if (read < count)
+    std::memset(static_cast<char*>(buffer) + read * size, 0, (count - read) * size_t(size));
+  return static_cast<unsigned>(read);
 }
 
 unsigned writeProc(void*, unsigned, unsigned, fi_handle)

@@ -16,8 +16,8 @@ struct PictureSize {
   juce::int64 pixels() const { return width * height; }
 };
 
-// The size the file declares for the picture FreeImage would load from it (a GIF: the larger of
-// its screen and its first frame). Nothing when the header cannot be read, or when the format is
+// The size the file declares for the picture FreeImage would load from it (a GIF: the largest of
+// its screen and its frames, each by its own pixels). Nothing when the header cannot be read, or when the format is
 // one whose size FreeImage only learns by decoding and the agent has no reader of its own for.
 std::optional<PictureSize> declaredPictureSize(FREE_IMAGE_FORMAT format, const juce::String& path);
 

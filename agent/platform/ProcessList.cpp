@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace brevlan {
 namespace {
@@ -61,7 +62,10 @@ std::vector<RunningProcess> runningProcesses()
   for (const std::string& name : folderEntryNames("/proc")) {
     if (!isProcessId(name))
       continue;
-    processes.push_back({std::strtol(name.c_str(), nullptr, 10), exeNameOf("/proc/" + name)});
+    std::string exeName = exeNameOf("/proc/" + name);
+    // Every running process has a short name at least: none left means the process has ended.
+    if (!exeName.empty())
+      processes.push_back({std::strtol(name.c_str(), nullptr, 10), std::move(exeName)});
   }
   std::sort(processes.begin(), processes.end(),
             [](const RunningProcess& a, const RunningProcess& b) { return a.id < b.id; });

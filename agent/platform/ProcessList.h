@@ -12,7 +12,8 @@ struct RunningProcess {
   std::string exeName;
 };
 
-// Every process visible in /proc, by ascending process id.
+// Every process visible in /proc, by ascending process id; one that ends while it is read is left
+// out.
 std::vector<RunningProcess> runningProcesses();
 
 }  // namespace brevlan

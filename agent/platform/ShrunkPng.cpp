@@ -72,12 +72,15 @@ private:
   std::vector<juce::uint32> sums;
 };
 
-// Decodes the rows into the shrunk bitmap, whose lines are kept bottom-up. No object with a
-// destructor lives in this frame, as a fault jumps back into it.
-bool readShrunk(png_structp png, png_byte* row, BoxShrinker& shrinker, FIBITMAP* bitmap, int factor)
+// Decodes the rows into the shrunk bitmap, whose lines are kept bottom-up, then reads the rest of
+// the file. Every row is decoded and the file is read to its end as the whole-picture load reads
+// it, so that a file that load refuses (a row, a checksum or the end chunk missing) is refused
+// here too. No object with a destructor lives in this frame, as a fault jumps back into it.
+bool readShrunk(png_structp png, png_infop info, png_byte* row, BoxShrinker& shrinker, FIBITMAP* bitmap, int factor)
 {
   if (setjmp(png_jmpbuf(png)) != 0)
     return false;
+  png_set_benign_errors(png, 1);
   const int height = static_cast<int>(FreeImage_GetHeight(bitmap));
   for (int line = 0; line < height; ++line) {
     for (int step = 0; step < factor; ++step) {
@@ -86,22 +89,56 @@ bool readShrunk(png_structp png, png_byte* row, BoxShrinker& shrinker, FIBITMAP*
     }
     shrinker.finishRow(FreeImage_GetScanLine(bitmap, height - 1 - line));
   }
+  for (png_uint_32 left = png_get_image_height(png, info) - static_cast<png_uint_32>(height) * factor; left > 0; --left)
+    png_read_row(png, row, nullptr);
+  png_read_end(png, info);
   return true;
 }
 
+// The gamma the file states (a gAMA chunk, or an sRGB or colour profile chunk that implies one);
+// 0 when none. Colour profiles themselves are applied by neither path.
+double fileGamma(png_structp png, png_infop info)
+{
+  double gamma = 0;
+  if (png_get_valid(png, info, PNG_INFO_gAMA) == 0 || png_get_gAMA(png, info, &gamma) == 0)
+    return 0;
+  return gamma;
+}
+
+// Whether these rows show as the whole-picture load shows them. That load corrects the gamma of a
+// grey picture of 4 bits without transparency on its 4-bit levels, which 8-bit rows cannot
+// repeat: such a picture with a gamma is left to it.
+bool showsAsTheWholeLoad(png_structp png, png_infop info)
+{
+  const bool packedGrey = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) == 4
+                          && png_get_valid(png, info, PNG_INFO_tRNS) == 0;
+  return !packedGrey || fileGamma(png, info) == 0;
+}
+
+// Applies the file's gamma as the whole-picture load does: for a display of gamma 2.2. That load
+// shows a palette picture by its palette as stored, never corrected, so neither is it here.
+void applyFileGamma(png_structp png, png_infop info)
+{
+  constexpr double displayGamma = 2.2;
+  const double gamma = fileGamma(png, info);
+  if (gamma > 0 && png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
+    png_set_gamma(png, displayGamma, gamma);
+}
+
 // Reads the header and asks for 8-bit blue-green-red rows, with alpha when there is
-// transparency. False on a fault.
+// transparency, shown with the file's gamma. False on a fault.
 bool prepare(png_structp png, png_infop info)
 {
   if (setjmp(png_jmpbuf(png)) != 0)
     return false;
   png_read_info(png, info);
-  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE)
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || !showsAsTheWholeLoad(png, info))
     return false;
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
   png_set_bgr(png);
+  applyFileGamma(png, info);
   png_read_update_info(png, info);
   return true;
 }
@@ -129,7 +166,7 @@ OwnedBitmap loadShrunkPng(const juce::String& path, int minLongSide, PictureSize
     return nullptr;
   std::vector<png_byte> row(png_get_rowbytes(reader.png, reader.info));
   BoxShrinker shrinker(width, channels, factor);
-  if (!readShrunk(reader.png, row.data(), shrinker, bitmap.get(), factor))
+  if (!readShrunk(reader.png, reader.info, row.data(), shrinker, bitmap.get(), factor))
     return nullptr;
   return bitmap;
 }

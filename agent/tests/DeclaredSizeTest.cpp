@@ -92,21 +92,26 @@ std::string hugeTiff(juce::uint32 width, juce::uint32 height)
   return bytes;
 }
 
-// A GIF with a two-colour table whose screen and first frame declare width x height, holding a
-// few bytes of picture data.
+// A GIF frame of width x height, holding a few bytes of picture data.
+std::string gifFrame(juce::uint32 width, juce::uint32 height)
+{
+  std::string frame("\x2c\0\0\0\0\0\0\0\0\0", 10);
+  putLittle(frame, 5, width, 2);
+  putLittle(frame, 7, height, 2);
+  return frame + std::string("\x02\x02\x44\x01\0", 5);
+}
+
+// A GIF with a two-colour table whose screen and first frame declare width x height, and any
+// further frames.
 std::string hugeGif(juce::uint32 screenWidth, juce::uint32 screenHeight, juce::uint32 frameWidth,
-                    juce::uint32 frameHeight)
+                    juce::uint32 frameHeight, const std::string& furtherFrames = {})
 {
   std::string bytes("GIF89a\0\0\0\0\x80\0\0" "\0\0\0\xff\xff\xff", 19);
   putLittle(bytes, 6, screenWidth, 2);
   putLittle(bytes, 8, screenHeight, 2);
   // A comment extension before the frame, as real files have.
   bytes += std::string("\x21\xfe\x03" "abc" "\0", 7);
-  std::string frame("\x2c\0\0\0\0\0\0\0\0\0", 10);
-  putLittle(frame, 5, frameWidth, 2);
-  putLittle(frame, 7, frameHeight, 2);
-  bytes += frame + std::string("\x02\x02\x44\x01\0\x3b", 6);
-  return bytes;
+  return bytes + gifFrame(frameWidth, frameHeight) + furtherFrames + "\x3b";
 }
 
 struct HugeCase {
@@ -130,6 +135,8 @@ const HugeCase hugeCases[] = {
     {"GifScreenAndFrame65535Square", "huge.gif", [](const TempFolder&) { return hugeGif(65535, 65535, 65535, 65535); }},
     {"GifSmallScreenHugeFrame", "frame.gif", [](const TempFolder&) { return hugeGif(8, 8, 65535, 65535); }},
     {"GifHugeScreenSmallFrame", "screen.gif", [](const TempFolder&) { return hugeGif(65535, 65535, 8, 8); }},
+    {"GifHugeThirdFrame", "third.gif",
+     [](const TempFolder&) { return hugeGif(8, 8, 8, 8, gifFrame(8, 8) + gifFrame(20000, 20000)); }},
 };
 
 class DeclaredSize : public ::testing::TestWithParam<HugeCase> {
@@ -160,7 +167,7 @@ TEST(DeclaredSizeWithinBudget, SmallPicturesOfEveryCheckedKindStillScale)
 {
   const TempFolder temp;
   const std::pair<const char*, std::string> sources[] = {
-      {"grey.tif", hugeTiff(4, 4)}, {"tiny.gif", hugeGif(4, 4, 4, 4)}};
+      {"grey.tif", hugeTiff(4, 4)}, {"tiny.gif", hugeGif(4, 4, 4, 4)}, {"frames.gif", hugeGif(4, 4, 4, 4, gifFrame(4, 4))}};
   for (const auto& [name, bytes] : sources) {
     writeText(inside(temp, name), bytes);
     const juce::String target = inside(temp, juce::String(name) + ".jpg");
@@ -168,6 +175,19 @@ TEST(DeclaredSizeWithinBudget, SmallPicturesOfEveryCheckedKindStillScale)
     EXPECT_TRUE(reply.outcome.wasOk()) << name << ": " << reply.outcome.getErrorMessage();
     EXPECT_EQ(inspectJpeg(target).width, 4) << name;
   }
+}
+
+// The budget counts each of a GIF's rectangles by its own pixels: a screen one pixel high and a
+// frame one pixel wide, each just past the budget's side, are small pictures.
+TEST(DeclaredSizeWithinBudget, GifRectanglesAreCountedEachByItsOwnPixels)
+{
+  const TempFolder temp;
+  const juce::String source = inside(temp, "thin.gif");
+  writeText(source, hugeGif(16385, 1, 1, 16385));
+  const juce::String target = inside(temp, "thin.jpg");
+  const Reply reply = scale({source, target});
+  EXPECT_TRUE(reply.outcome.wasOk()) << reply.outcome.getErrorMessage();
+  EXPECT_EQ(inspectJpeg(target).height, 64);
 }
 
 }  // namespace

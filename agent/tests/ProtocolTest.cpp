@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using testsupport::deadlineIn;
@@ -74,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtocolCase{"emptyObject", "{}\n", emptyName},
                     ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
                     ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
+                    ProtocolCase{"nullCharacterEscaped", "{\"name\":\"help\",\"args\":\"\\u0000\"}\nhelp\n",
+                                 "{\"err\":\"Null character (\\\\u0000) in string constant\"}\n" + helpReply},
                     ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
                     ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n",
                                  notFound(R"( {\"name\":\"help\"})")},
@@ -179,6 +183,63 @@ TEST(ProtocolStart, RepliesComeOneByOneAsLinesArrive)
     EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n",
               notFound("nope" + std::to_string(i)));
   }
+}
+
+// The largest amount of memory the process has held, from its status in /proc: "VmHWM".
+long peakKilobytes(pid_t pid)
+{
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+constexpr size_t lineBound = size_t(64) << 20;
+const std::string tooLong = "{\"err\":\"Request line is too long\"}\n";
+
+// A JSON request for `help` whose line is exactly `bytes` long.
+std::string helpRequestOf(size_t bytes)
+{
+  const std::string head = "{\"name\":\"help\",\"args\":\"";
+  const std::string tail = "\"}";
+  return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
+// The start of a long text, for failure messages.
+std::string shortened(const std::string& text)
+{
+  return text.size() <= 300 ? text : text.substr(0, 300) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// Lines up to the bound (64 MiB without the line ending) are answered; longer ones get an error,
+// and the agent answers the next line.
+TEST(ProtocolLineBound, LinesBeyondTheBoundGetAnErrorAndTheNextLineIsAnswered)
+{
+  EXPECT_EQ(shortened(session(helpRequestOf(lineBound) + "\nhelp\n")), shortened(helpReply + helpReply));
+  EXPECT_EQ(shortened(session(helpRequestOf(lineBound) + "\r\nhelp\n")), shortened(helpReply + helpReply));
+  EXPECT_EQ(shortened(session(helpRequestOf(lineBound + 1) + "\nhelp\n")), shortened(tooLong + helpReply));
+  EXPECT_EQ(shortened(session(std::string(lineBound + 1, 'x') + "\r\nhelp\n")), shortened(tooLong + helpReply));
+  // A line cut by the end of the input is not answered, however long.
+  EXPECT_EQ(shortened(session("help\n" + std::string(lineBound + 10, 'x'))), shortened(helpReply));
+  EXPECT_EQ(shortened(session(std::string(lineBound + 10, 'x') + "\x1Ahelp\n")), shortened(""));
+}
+
+// A line four times the bound never costs four times its memory: the agent holds at most the bound.
+TEST(ProtocolLineBound, LineBeyondTheBoundIsNeverHeldWhole)
+{
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
+  const std::string block(1 << 20, '{');
+  for (int i = 0; i < 256; ++i)
+    ASSERT_TRUE(agent.write(block));
+  agent.write("\nhelp\n");
+  EXPECT_EQ(shortened(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n"), tooLong);
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n", helpReply);
+  const long peak = peakKilobytes(agent.pid());
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 160 * 1024);
 }
 
 }  // namespace

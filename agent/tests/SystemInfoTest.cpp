@@ -3,14 +3,18 @@
 
 #include "AgentSession.h"
 #include "TempFolder.h"
+#include "TestProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 
 namespace systest {
 namespace {
@@ -231,6 +235,46 @@ TEST(Processes, ListsTheTestAndTheAgentInOrder)
     previous = std::stol(key);
     EXPECT_TRUE(reply.result[juce::Identifier(key)].isString());
   }
+}
+
+// Forks children that end at once, as fast as it can reap them, until it is stopped: a machine
+// where processes come and go while the agent reads their files in /proc.
+int churnProcesses()
+{
+  for (;;) {
+    const pid_t child = fork();
+    if (child == 0)
+      _exit(0);
+    if (child > 0)
+      waitpid(child, nullptr, 0);
+  }
+}
+
+// A process that ends between the listing of /proc and the reading of its files is left out; the
+// request is answered all the same, each time.
+TEST(Processes, EveryRequestIsAnsweredWhileProcessesComeAndGo)
+{
+  std::vector<std::unique_ptr<testsupport::TestProcess>> churners;
+  for (int i = 0; i < 4; ++i)
+    churners.push_back(std::make_unique<testsupport::TestProcess>(churnProcesses));
+  AgentSession agent;
+  const juce::Identifier agentKey(std::to_string(agent.pid()));
+  std::set<std::string> idsSeen;
+  size_t firstCount = 0;
+  for (int request = 0; request < 500; ++request) {
+    const Reply reply = agent.request("procs");
+    ASSERT_TRUE(reply.ok) << request << ": " << reply.error;
+    ASSERT_EQ("BrevlanAgent", reply.result[agentKey].toString().toStdString()) << request;
+    const std::vector<std::string> ids = memberNames(reply.result);
+    for (const std::string& id : ids)
+      ASSERT_NE("", reply.result[juce::Identifier(id)].toString().toStdString()) << id;
+    if (request == 0)
+      firstCount = ids.size();
+    idsSeen.insert(ids.begin(), ids.end());
+  }
+  // Processes did come and go while the agent listed them.
+  EXPECT_GT(idsSeen.size(), firstCount + 50);
+  EXPECT_EQ(0, kill(agent.pid(), 0));
 }
 
 TEST(MachineId, IsAHardwareAddressOfThisMachine)

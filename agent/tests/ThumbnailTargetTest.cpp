@@ -1,6 +1,7 @@
 // What `scale` does to the file at its target: only regular files are replaced, and an existing
 // one keeps its owner and mode, even in a folder that takes no new files.
 
+#include "AgentSession.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
 #include "TestProcess.h"
@@ -13,7 +14,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace mediatest;
 
@@ -141,6 +144,83 @@ TEST_F(ThumbnailTarget, WritableFileInAFolderThatTakesNoNewFilesIsWrittenInPlace
   EXPECT_EQ(statusOf(target).st_mode & 07777, 0600u);
   EXPECT_FALSE(juce::File(fresh).exists());
   EXPECT_EQ(temporaryFiles(temp), 0);
+}
+
+// The bytes of a file, to see that it was left as it was.
+std::string contentOf(const juce::String& path)
+{
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each maker with its source and the error it gives when it cannot write the thumbnail.
+struct SourceMaker {
+  const char* label;
+  int mtype;
+  const char* file;
+  const char* saveError;
+};
+
+const SourceMaker sourceMakers[] = {
+    {"image", 1, "pic.png", "FreeImage_SaveU() error"},
+    {"pdf", 8, "doc.pdf", "saveBitmapJPEG() error"},
+    {"icon", 0, "pic.png", "Error saveImageJPEG()"},
+};
+
+// Ways a request can name its source as its target: the source's path, or a link to it (either
+// side), or another name of the same file.
+struct SameFileNaming {
+  const char* label;
+  // Makes what is needed in the folder and gives the request's source and target paths.
+  std::function<std::pair<juce::String, juce::String>(const TempFolder&, const juce::String& source)> name;
+};
+
+const SameFileNaming sameFileNamings[] = {
+    {"samePath", [](const TempFolder&, const juce::String& source) { return std::make_pair(source, source); }},
+    {"targetLinksToSource",
+     [](const TempFolder& temp, const juce::String& source) {
+       const juce::String link = inside(temp, "link.jpg");
+       EXPECT_EQ(::symlink(source.toRawUTF8(), link.toRawUTF8()), 0);
+       return std::make_pair(source, link);
+     }},
+    {"sourceLinksToTarget",
+     [](const TempFolder& temp, const juce::String& source) {
+       const juce::String link = inside(temp, "link.src");
+       EXPECT_EQ(::symlink(source.toRawUTF8(), link.toRawUTF8()), 0);
+       return std::make_pair(link, source);
+     }},
+    {"hardLink",
+     [](const TempFolder& temp, const juce::String& source) {
+       const juce::String other = inside(temp, "other.jpg");
+       EXPECT_EQ(::link(source.toRawUTF8(), other.toRawUTF8()), 0);
+       return std::make_pair(source, other);
+     }},
+};
+
+TEST(ThumbnailOverItsSource, IsRefusedWithTheSaveErrorAndTheSourceIsLeftAlone)
+{
+  systest::AgentSession agent;
+  for (const SourceMaker& maker : sourceMakers) {
+    for (const SameFileNaming& naming : sameFileNamings) {
+      const TempFolder temp;
+      const juce::String source = inside(temp, maker.file);
+      if (maker.mtype == 8)
+        writeText(source, threePagePdf());
+      else
+        writeImage(quadrantPicture(64, 64).get(), FIF_PNG, source);
+      const std::string before = contentOf(source);
+      const auto [spath, tpath] = naming.name(temp, source);
+      ScaleArgs args{spath, tpath};
+      args.mtype = maker.mtype;
+      const systest::Reply reply = agent.request("scale", args.toVar());
+      EXPECT_FALSE(reply.ok) << maker.label << ", " << naming.label;
+      EXPECT_EQ(reply.error, maker.saveError) << maker.label << ", " << naming.label;
+      EXPECT_TRUE(contentOf(source) == before) << maker.label << ", " << naming.label;
+      EXPECT_EQ(temporaryFiles(temp), 0) << maker.label << ", " << naming.label;
+      // A link named as the target is still a link to the source.
+      EXPECT_TRUE(contentOf(tpath) == before) << maker.label << ", " << naming.label;
+    }
+  }
 }
 
 }  // namespace
