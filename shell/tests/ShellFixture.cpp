@@ -52,13 +52,33 @@ std::unique_ptr<testsupport::SpawnedProcess> ShellFixture::runShell(const std::s
                                                        folder.path().string());
 }
 
-std::vector<std::string> ShellFixture::journalLines(const std::string& journal) const
+namespace {
+
+bool isLogRecord(const std::string& line)
+{
+  return line.rfind("log ", 0) == 0;
+}
+
+std::vector<std::string> linesWhere(const std::string& journal, bool logRecords)
 {
   std::vector<std::string> lines;
   std::istringstream text(testsupport::readFile(journal));
   for (std::string line; std::getline(text, line);)
-    lines.push_back(line);
+    if (isLogRecord(line) == logRecords)
+      lines.push_back(line);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ShellFixture::journalLines(const std::string& journal) const
+{
+  return linesWhere(journal, false);
+}
+
+std::vector<std::string> ShellFixture::logRecords(const std::string& journal) const
+{
+  return linesWhere(journal, true);
 }
 
 std::string ShellFixture::waitForLine(const std::string& journal, const std::string& prefix) const

@@ -34,7 +34,10 @@ protected:
   // Starts the installed program; `journal` receives its test journal (empty: none).
   std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal);
 
+  // The journal's lines but its log records.
   std::vector<std::string> journalLines(const std::string& journal) const;
+  // The log records of the journal ("log <level>\t<text>").
+  std::vector<std::string> logRecords(const std::string& journal) const;
   // Waits until a journal line starts with `prefix`; that line, or empty text after the time is up.
   std::string waitForLine(const std::string& journal, const std::string& prefix) const;
 
