@@ -81,19 +81,41 @@ std::vector<std::string> ShellFixture::logRecords(const std::string& journal) co
   return linesWhere(journal, true);
 }
 
+namespace {
+
+// The journal line that starts with `prefix`, or empty text.
+std::string lineStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+  for (const std::string& line : lines)
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      return line;
+  return {};
+}
+
+}  // namespace
+
 std::string ShellFixture::waitForLine(const std::string& journal, const std::string& prefix) const
 {
   std::string found;
-  testsupport::waitUntil(
-      [&] {
-        for (const std::string& line : journalLines(journal)) {
-          if (line.compare(0, prefix.size(), prefix) == 0) {
-            found = line;
-            return true;
-          }
-        }
-        return false;
-      },
-      std::chrono::seconds(30));
+  testsupport::waitUntil([&] { return !(found = lineStartingWith(journalLines(journal), prefix)).empty(); },
+                         std::chrono::seconds(30));
   return found;
+}
+
+std::string ShellFixture::waitForLineWhileBusy(const std::string& journal, const std::string& prefix,
+                                               testsupport::SpawnedProcess& program) const
+{
+  constexpr std::chrono::seconds quietLimit(60);
+  std::string found;
+  for (;;) {
+    const std::size_t before = testsupport::readFile(journal).size();
+    const bool done = testsupport::waitUntil(
+        [&] {
+          found = lineStartingWith(journalLines(journal), prefix);
+          return !found.empty() || testsupport::readFile(journal).size() != before;
+        },
+        quietLimit);
+    if (!found.empty() || !done || program.waitForExit(std::chrono::milliseconds(0)).has_value())
+      return found;
+  }
 }
