@@ -108,6 +108,14 @@ private:
   bool renamed = false;
 };
 
+// 0 for a regular file; what reading or replacing anything else fails with.
+int kindError(const struct stat& info)
+{
+  if (S_ISREG(info.st_mode))
+    return 0;
+  return S_ISDIR(info.st_mode) ? EISDIR : notARegularFile;
+}
+
 // The rename itself reaches the disk with its folder.
 void syncFolder(const std::string& folder)
 {
@@ -131,9 +139,14 @@ SettingsFileRead readSettingsFile(const std::string& path)
     return result;
   }
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(file.get(), &info) != 0) {
     result.outcome = SettingsFileRead::Failed;
-    result.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    result.error = errno;
+    return result;
+  }
+  if (const int kind = kindError(info)) {
+    result.outcome = SettingsFileRead::Failed;
+    result.error = kind;
     return result;
   }
   if (static_cast<unsigned long long>(info.st_size) > settingsFileLimit) {
@@ -194,8 +207,11 @@ int writeSettingsFile(const std::string& path, const std::string& bytes)
     return error;
   mode_t mode = 0600;
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+  if (::stat(target.c_str(), &info) == 0) {
+    if (const int kind = kindError(info))
+      return kind;
     mode = info.st_mode & 07777;
+  }
   ReplacementFile replacement(target);
   if (replacement.failure() != 0)
     return replacement.failure();

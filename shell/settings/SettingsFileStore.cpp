@@ -23,6 +23,12 @@ wxString errorCause(const wxString& path, int error)
   return wxString::Format("%s: error %d", path, error);
 }
 
+// What went wrong, in words.
+wxString describe(int error)
+{
+  return error == notARegularFile ? wxString("it is not a regular file") : wxSysErrorMsgStr(error);
+}
+
 }  // namespace
 
 namespace settingsdetail {
@@ -51,7 +57,7 @@ void SettingsFileStore::reportRead() const
 {
   if (read.outcome == SettingsFileRead::Failed) {
     reportSettingsProblem(errorCause(path, read.error), wxString::Format("%s cannot be read (%s); the defaults are used.",
-                                                                   path, wxSysErrorMsgStr(read.error)));
+                                                                   path, describe(read.error)));
     return;
   }
   if (read.outcome == SettingsFileRead::TooLarge)
@@ -77,7 +83,7 @@ bool SettingsFileStore::Flush(bool)
   const int error = writeSettingsFile(fileBytes(path), bytes);
   if (error != 0) {
     reportSettingsProblem(errorCause(path, error),
-                          wxString::Format("%s cannot be written (%s).", path, wxSysErrorMsgStr(error)));
+                          wxString::Format("%s cannot be written (%s).", path, describe(error)));
     return false;
   }
   unsaved = false;

@@ -164,14 +164,39 @@ TEST_F(SettingsFile, ModeOfAnExistingFileIsKeptAndANewFileIsPrivate)
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(SettingsFile, APipeInItsPlaceDoesNotHoldTheStart)
+TEST_F(SettingsFile, APipeInItsPlaceNeitherHoldsTheStartNorIsReplaced)
 {
   fs::create_directories(folder / "Brevlan");
   ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0);
   const LogCapture log;
   EXPECT_TRUE(getAutoStartServer());
+  setExitMode(2);
+  closeSettingsStore();
+  EXPECT_TRUE(fs::is_fifo(settingsPath()));
+  EXPECT_EQ(namesIn(folder / "Brevlan"), std::set<std::string>{"settings.ini"});
   ASSERT_EQ(log.records.size(), 1u);
-  EXPECT_EQ(log.records[0].second, settingsRecord(settingsPath(), "read", EINVAL));
+  EXPECT_EQ(log.records[0].second,
+            "Settings: " + settingsPath() + " cannot be read (it is not a regular file); the defaults are used.");
+}
+
+// A user who wants no settings kept links the file to /dev/null: what the link leads to is never
+// replaced, and nothing is made next to it (a pipe stands in for the device in a folder of the
+// test's; the real /dev/null is only written through the file layer, which refuses it first).
+TEST_F(SettingsFile, ALinkToADeviceKeepsTheDevice)
+{
+  fs::create_directories(folder / "Brevlan");
+  fs::create_directories(folder / "dev");
+  ASSERT_EQ(::mkfifo((folder / "dev/null").c_str(), 0600), 0);
+  fs::create_symlink(folder / "dev/null", settingsPath());
+  fs::create_symlink("/dev/null", folder / "Brevlan/other.ini");
+  EXPECT_EQ(getExitMode(), 0);
+  setExitMode(2);
+  closeSettingsStore();
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+  EXPECT_TRUE(fs::is_fifo(folder / "dev/null"));
+  EXPECT_EQ(namesIn(folder / "dev"), std::set<std::string>{"null"});
+  EXPECT_EQ(writeSettingsFile(folder / "Brevlan/other.ini", "ExitMode=1\n"), notARegularFile);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // A settings file of `size` bytes that sets ExitMode to 2, padded with comment lines.
