@@ -1,6 +1,7 @@
 #include "IApp.h"
 
 #include "AppHooks.h"
+#include "AppTraits.h"
 #include "NetworkPath.h"
 #include "StartupRefusals.h"
 #include "TestJournal.h"
@@ -40,6 +41,18 @@ bool refuseFolder(const wxString& reason)
 {
   dialogs().messageBox(nullptr, wxString::Format(_("The folder %s cannot be used: %s."), dataFolder(), reason),
                        appDisplayName(), wxOK | wxICON_ERROR);
+  return false;
+}
+
+// A folder name that is not text cannot be held as a name: the installation files could not be
+// found from it, so the program says why instead of reporting them missing.
+bool refuseUnreadableFolder()
+{
+  dialogs().messageBox(nullptr,
+                       wxString::Format(_("The name of the program's folder cannot be read: %s\nIts name is not "
+                                          "valid UTF-8 text. Please install the program in a folder whose name is."),
+                                        executableFolderBytes()),
+                       appDisplayName(), wxOK | wxICON_EXCLAMATION);
   return false;
 }
 
@@ -112,6 +125,8 @@ bool IApp::OnInit()
     return refuse(RefusalBrowserTooOld);
   if (isRunningFromNetwork())
     return refuse(RefusalNetworkPath);
+  if (!executablePathReadable())
+    return refuseUnreadableFolder();
   if (guiIndexPath().empty())
     return refuse(RefusalGuiMissing);
   if (serverExePath().empty())
@@ -146,8 +161,17 @@ int IApp::OnExit()
     window->Destroy();
   }
   runHook(appHooks().destroyTrayIcon);
+  // The windows save their geometry as they go; then the store makes its last write, both while
+  // the program's logger is still the one that records what they report.
+  DeletePendingObjects();
+  closeSettingsStore();
   wxApp::OnExit();
   return 0;
+}
+
+wxAppTraits* IApp::CreateTraits()
+{
+  return new AppTraits;
 }
 
 }  // namespace brevlan

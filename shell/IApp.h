@@ -19,6 +19,9 @@ public:
   // Shuts the pieces down in order; the media server is left alone.
   int OnExit() override;
 
+protected:
+  wxAppTraits* CreateTraits() override;
+
 private:
   // Claims this user's one instance in the data folder; false after refusing the start (an
   // untrusted folder, a check that cannot be made, another instance).

@@ -9,6 +9,8 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <signal.h>
+
 #include <csignal>
 #include <vector>
 
@@ -61,4 +63,9 @@ void installTerminationHandlers()
 {
   g_unix_signal_add(SIGTERM, onTerminationSignal, nullptr);
   g_unix_signal_add(SIGINT, onTerminationSignal, nullptr);
+  // Started under nohup (hang-up ignored), the program outlives its terminal as asked.
+  struct sigaction hangUp {};
+  if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_IGN)
+    return;
+  g_unix_signal_add(SIGHUP, onTerminationSignal, nullptr);
 }

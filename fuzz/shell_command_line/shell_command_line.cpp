@@ -1,5 +1,6 @@
 // The media server's command line as the shell builds it: the shell's splitter gives the arguments
-// the Windows C run-time would, as an independent reading of its rules has them.
+// the Windows C run-time would, as an independent reading of its rules has them, for a whole line
+// and for the arguments after a program name.
 #include "platform/CommandLineSplit.h"
 
 #include "CommandLineOracle.h"
@@ -10,5 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string text = fuzzText(data, size);
   const std::string line = text.substr(0, text.find('\0'));
   FUZZ_CHECK(splitWindowsCommandLine(line) == referenceCommandLineSplit(line), "\"%s\"", line.c_str());
+  // The server's arguments are split apart from its program name, as they follow one.
+  std::vector<std::string> afterProgram = referenceCommandLineSplit("program " + line);
+  afterProgram.erase(afterProgram.begin());
+  FUZZ_CHECK(splitWindowsArguments(line) == afterProgram, "arguments \"%s\"", line.c_str());
   return 0;
 }

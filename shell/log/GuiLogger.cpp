@@ -1,6 +1,7 @@
 #include "log/GuiLogger.h"
 
 #include "AppHooks.h"
+#include "TestJournal.h"
 #include "dialogs/Dialogs.h"
 
 namespace brevlan::log {
@@ -15,6 +16,8 @@ bool isShownToUser(const wxLogLevel level)
 void GuiLogger::DoLogRecord(const wxLogLevel level, const wxString& message,
                             const wxLogRecordInfo& info)
 {
+  // Every record of the run passes here, also those the log window showed first.
+  journalLine(wxString::Format("log %lu\t", static_cast<unsigned long>(level)) + journalEscape(message));
   if (isShownToUser(level))
     wxLogGui::DoLogRecord(level, message, info);
 }

@@ -67,22 +67,35 @@ std::string::size_type readArgument(const std::string& text, std::string::size_t
   return at;
 }
 
+// The arguments from `at` to the end of the text.
+void appendArguments(const std::string& text, std::string::size_type at, std::vector<std::string>& arguments)
+{
+  for (;;) {
+    while (at < text.size() && isBlank(text[at]))
+      ++at;
+    if (at >= text.size())
+      return;
+    std::string argument;
+    at = readArgument(text, at, argument);
+    arguments.push_back(argument);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine)
 {
   std::vector<std::string> arguments;
   std::string program;
-  std::string::size_type at = readProgramName(commandLine, program);
+  const std::string::size_type at = readProgramName(commandLine, program);
   arguments.push_back(program);
-  for (;;) {
-    while (at < commandLine.size() && isBlank(commandLine[at]))
-      ++at;
-    if (at >= commandLine.size())
-      break;
-    std::string argument;
-    at = readArgument(commandLine, at, argument);
-    arguments.push_back(argument);
-  }
+  appendArguments(commandLine, at, arguments);
+  return arguments;
+}
+
+std::vector<std::string> splitWindowsArguments(const std::string& text)
+{
+  std::vector<std::string> arguments;
+  appendArguments(text, 0, arguments);
   return arguments;
 }

@@ -37,17 +37,16 @@ bool ServerWindowSystem::processExists(long pid)
   return ::processExists(pid);
 }
 
-wxString ServerWindowSystem::serverCommandLine()
+ServerCommand ServerWindowSystem::serverCommand()
 {
-  return commandLineSource();
+  return commandSource();
 }
 
-std::unique_ptr<ServerChild> ServerWindowSystem::launch(const wxString& commandLine, std::function<void()> onEnd)
+std::unique_ptr<ServerChild> ServerWindowSystem::launch(const ServerCommand& command, std::function<void()> onEnd)
 {
-  std::vector<std::string> arguments = splitWindowsCommandLine(std::string(commandLine.utf8_str()));
-  // The line's first argument cannot hold a double quote, which a folder name may: the program run,
-  // and its first argument, is the one named apart.
-  arguments.at(0) = std::string(programSource().utf8_str());
+  std::vector<std::string> arguments = {std::string(command.program.utf8_str())};
+  for (std::string& argument : splitWindowsArguments(std::string(command.arguments.utf8_str())))
+    arguments.push_back(std::move(argument));
   std::string error;
   std::unique_ptr<ChildProcess> process = ChildProcess::start(arguments, std::move(onEnd), error);
   if (!process)
@@ -77,10 +76,10 @@ wxString ServerWindowSystem::processFilePath(long pid)
   return dataFolder() + wxString::Format("/BrevlanServer.%lu", static_cast<unsigned long>(pid));
 }
 
-Server::Server(std::function<wxString()> commandLine, std::function<wxString()> program)
+Server::Server(std::function<ServerCommand()> command)
   : wxFrame(nullptr, wxID_ANY, "com.brevlan.gui"),
     watchdog(this),
-    system(watchdog, std::move(commandLine), std::move(program)),
+    system(watchdog, std::move(command)),
     serverControl(system)
 {
   Bind(wxEVT_TIMER, &Server::onTimer, this);

@@ -17,14 +17,14 @@ namespace brevlan {
 // Launching, hang-up, the process list and the watchdog for the real server.
 class ServerWindowSystem : public ServerSystem {
 public:
-  ServerWindowSystem(wxTimer& watchdog, std::function<wxString()> commandLine, std::function<wxString()> program)
-    : watchdog(watchdog), commandLineSource(std::move(commandLine)), programSource(std::move(program))
+  ServerWindowSystem(wxTimer& watchdog, std::function<ServerCommand()> command)
+    : watchdog(watchdog), commandSource(std::move(command))
   {
   }
   long findServerProcess() override;
   bool processExists(long pid) override;
-  wxString serverCommandLine() override;
-  std::unique_ptr<ServerChild> launch(const wxString& commandLine, std::function<void()> onEnd) override;
+  ServerCommand serverCommand() override;
+  std::unique_ptr<ServerChild> launch(const ServerCommand& command, std::function<void()> onEnd) override;
   bool hangUp(long pid) override;
   void startWatchdog() override;
   void stopWatchdog() override;
@@ -32,19 +32,15 @@ public:
 
 private:
   wxTimer& watchdog;
-  std::function<wxString()> commandLineSource;
-  std::function<wxString()> programSource;
+  std::function<ServerCommand()> commandSource;
 };
 
 // Never shown. It owns the server's state (through ServerControl), the launched process and the
 // 2000 ms watchdog of an adopted server, and hands the ready message to the event loop.
 class Server : public wxFrame {
 public:
-  // `commandLine` gives the server command line of each launch, `program` the executable it runs
-  // (named apart, as the line's first argument cannot hold every file name): by default the
-  // installation's.
-  explicit Server(std::function<wxString()> commandLine = serverCommandLine,
-                  std::function<wxString()> program = serverExePath);
+  // `command` gives the server command of each launch: by default the installation's.
+  explicit Server(std::function<ServerCommand()> command = serverCommand);
   ~Server() override;
 
   ServerControl& control() { return serverControl; }

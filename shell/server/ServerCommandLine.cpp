@@ -20,13 +20,18 @@ wxString quoteArgument(const wxString& argument)
   return quoted + wxString(static_cast<wxUniChar>('\\'), backslashes) + "\"";
 }
 
-wxString buildServerCommandLine(const wxString& executable, const wxString& extraArgs,
-                                const wxString& script, const wxString& traceOption)
+wxString ServerCommand::line() const
 {
-  return "\"" + executable + "\" " + extraArgs + " " + quoteArgument(script) + " " + traceOption;
+  return "\"" + program + "\" " + arguments;
 }
 
-wxString serverCommandLine()
+ServerCommand buildServerCommand(const wxString& executable, const wxString& extraArgs, const wxString& script,
+                                 const wxString& traceOption)
 {
-  return buildServerCommandLine(serverExePath(), serverExtraArgs(), serverScriptPath(), serverTraceOption());
+  return ServerCommand{executable, extraArgs + " " + quoteArgument(script) + " " + traceOption};
+}
+
+ServerCommand serverCommand()
+{
+  return buildServerCommand(serverExePath(), serverExtraArgs(), serverScriptPath(), serverTraceOption());
 }

@@ -77,7 +77,7 @@ void ServerControl::launch()
 {
   error.clear();
   port = 0;
-  std::unique_ptr<ServerChild> launched = system.launch(system.serverCommandLine(), [this] { onProcessEnd(); });
+  std::unique_ptr<ServerChild> launched = system.launch(system.serverCommand(), [this] { onProcessEnd(); });
   if (!launched) {
     setError("Unable to launch server process");
     return;

@@ -3,6 +3,8 @@
 // timer and the process file's location. The real one lives in the hidden server window; tests
 // give their own.
 
+#include "server/ServerCommandLine.h"
+
 #include <wx/string.h>
 
 #include <functional>
@@ -28,11 +30,11 @@ public:
   // A running server this shell may adopt, 0 when none.
   virtual long findServerProcess() = 0;
   virtual bool processExists(long pid) = 0;
-  // The command line of a launch (read anew for every launch).
-  virtual wxString serverCommandLine() = 0;
-  // Starts the command line; `onEnd` is called from the event loop once the child has ended.
-  // Null when it cannot be started.
-  virtual std::unique_ptr<ServerChild> launch(const wxString& commandLine, std::function<void()> onEnd) = 0;
+  // The command of a launch (read anew for every launch).
+  virtual ServerCommand serverCommand() = 0;
+  // Starts the command; `onEnd` is called from the event loop once the child has ended. Null when
+  // it cannot be started.
+  virtual std::unique_ptr<ServerChild> launch(const ServerCommand& command, std::function<void()> onEnd) = 0;
   // Asks an adopted server to end; false when the request cannot be delivered.
   virtual bool hangUp(long pid) = 0;
   virtual void startWatchdog() = 0;

@@ -5,7 +5,11 @@
 #include <wx/stdpaths.h>
 #include <wx/tokenzr.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -14,7 +18,31 @@ bool isFile(const wxString& path)
   return wxFileName::FileExists(path);
 }
 
+// The executable's path as the system gives it, byte for byte.
+std::string executableBytes()
+{
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", &path[0], path.size());
+  path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return path;
+}
+
 }  // namespace
+
+bool executablePathReadable()
+{
+  const std::string bytes = executableBytes();
+  return !bytes.empty() && !wxString::FromUTF8(bytes.data(), bytes.size()).empty() &&
+         std::string(executablePath().GetFullPath().fn_str()) == bytes;
+}
+
+wxString executableFolderBytes()
+{
+  const std::string bytes = executableBytes();
+  const wxMBConvUTF8 octal(wxMBConvUTF8::MAP_INVALID_UTF8_TO_OCTAL);
+  const wxString path(bytes.data(), octal, bytes.size());
+  return path.BeforeLast('/');
+}
 
 const wxFileName& executablePath()
 {

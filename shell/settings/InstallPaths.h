@@ -8,6 +8,13 @@
 // The running program's executable (computed once).
 const wxFileName& executablePath();
 
+// Whether the executable's path, as the system names it, reads as text (UTF-8): a folder name that
+// does not cannot be held as a name, and no installation file could be found from it.
+bool executablePathReadable();
+
+// The executable's folder as the system names it, bytes that are not UTF-8 written as \ooo (octal).
+wxString executableFolderBytes();
+
 // Full path of the first file (not folder) named by `relative` in the executable's folder or one of
 // its parents, the root included; empty text when there is none.
 wxString findFileUpward(const wxString& relative);

@@ -11,6 +11,14 @@ class wxConfigBase;
 // holds (read as the caller's default), becomes a record in the program's log.
 wxConfigBase& settingsStore();
 
+// A new store over the settings file, for the toolkit to own.
+wxConfigBase* newSettingsStore();
+
+// Makes the store's last write (changes it could not write yet) and deletes it. The program's end
+// calls it while the program's own logger is still in place, so that what the store has to say
+// goes there.
+void closeSettingsStore();
+
 // Where the settings file lives: $XDG_CONFIG_HOME/Brevlan (or ~/.config/Brevlan) and the file name.
 wxString configFolder();
 wxString settingsFilePath();

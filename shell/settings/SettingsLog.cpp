@@ -3,19 +3,31 @@
 #include <wx/log.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The texts already reported in this run: a store that fails at every write reports it once.
-std::set<wxString>& reportedTexts()
+// The causes already reported in this run: a store that fails at every write reports it once.
+std::set<wxString>& reportedCauses()
 {
-  static std::set<wxString> texts;
-  return texts;
+  static std::set<wxString> causes;
+  return causes;
 }
 
-void reportOnce(const wxString& text)
+using Problems = std::vector<std::pair<wxString, wxString>>;
+
+// The problems reported while a scope is open, told once it has closed (so that they reach the
+// program's log, not the scope's collector). Null while no scope is open.
+Problems*& openScopeProblems()
 {
-  if (text.empty() || !reportedTexts().insert(text).second)
+  static Problems* problems = nullptr;
+  return problems;
+}
+
+void tell(const wxString& cause, const wxString& text)
+{
+  if (text.empty() || !reportedCauses().insert(cause).second)
     return;
   // An information record: the log window shows it; the logger of message boxes lets it pass.
   wxLogMessage("Settings: %s", text);
@@ -23,12 +35,26 @@ void reportOnce(const wxString& text)
 
 }  // namespace
 
+void reportSettingsProblem(const wxString& cause, const wxString& text)
+{
+  if (openScopeProblems() != nullptr) {
+    openScopeProblems()->emplace_back(cause, text);
+    return;
+  }
+  tell(cause, text);
+}
+
 class SettingsLogScope::Collector : public wxLog {
 public:
-  Collector() : previous(wxLog::SetActiveTarget(this)) {}
-  ~Collector() override { wxLog::SetActiveTarget(previous); }
+  Collector() : previous(wxLog::SetActiveTarget(this)) { openScopeProblems() = &problems; }
+  ~Collector() override
+  {
+    openScopeProblems() = nullptr;
+    wxLog::SetActiveTarget(previous);
+  }
 
   wxString text() const { return collected; }
+  Problems problems;
 
 protected:
   void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
@@ -46,21 +72,10 @@ private:
   wxString collected;
 };
 
-namespace {
-
-bool& scopeOpen()
-{
-  static bool open = false;
-  return open;
-}
-
-}  // namespace
-
 SettingsLogScope::SettingsLogScope()
 {
-  if (scopeOpen())
+  if (openScopeProblems() != nullptr)
     return;
-  scopeOpen() = true;
   collector = std::make_unique<Collector>();
 }
 
@@ -69,7 +84,10 @@ SettingsLogScope::~SettingsLogScope()
   if (!collector)
     return;
   const wxString text = collector->text();
+  const Problems problems = std::move(collector->problems);
   collector.reset();
-  scopeOpen() = false;
-  reportOnce(text);
+  for (const auto& problem : problems)
+    tell(problem.first, problem.second);
+  // The toolkit's own records are told apart by their text.
+  tell(text, text);
 }

@@ -4,7 +4,13 @@
 // and at its end they become one information record in the program's log, once per run for the
 // same text.
 
+#include <wx/string.h>
+
 #include <memory>
+
+// One information record "Settings: <text>" for each cause (a key the caller chooses, such as the
+// system's error number) in a run: a store that fails at every write says so once.
+void reportSettingsProblem(const wxString& cause, const wxString& text);
 
 class SettingsLogScope {
 public:

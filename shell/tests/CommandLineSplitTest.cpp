@@ -14,25 +14,35 @@ TEST_P(WindowsCommandLine, SplitsAsTheCRunTimeDoes)
   EXPECT_EQ(splitWindowsCommandLine(GetParam().line), GetParam().arguments) << GetParam().line;
 }
 
+// After the program name, the text splits as the arguments of a whole line do.
+TEST_P(WindowsCommandLine, ArgumentsAloneSplitAsAfterAProgramName)
+{
+  const std::vector<std::string> whole = splitWindowsCommandLine("program " + GetParam().line);
+  EXPECT_EQ(splitWindowsArguments(GetParam().line), std::vector<std::string>(whole.begin() + 1, whole.end()))
+      << GetParam().line;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, WindowsCommandLine, testing::ValuesIn(commandLineCases()),
                          CommandLineCaseName());
 
-// A script path with any characters comes back from the split exactly as it went in.
-class QuotedScriptPath : public testing::TestWithParam<std::string> {};
+// An installation folder with any characters gives the server exactly its paths: the program named
+// apart, the script quoted in the arguments.
+class InstallFolderName : public testing::TestWithParam<std::string> {};
 
-TEST_P(QuotedScriptPath, SurvivesTheSplit)
+TEST_P(InstallFolderName, SurvivesTheSplit)
 {
-  const std::string script = GetParam();
-  const wxString line = buildServerCommandLine("/opt/Brevlan/BrevlanServer", "--x", wxString::FromUTF8(script), "-trace");
-  const std::vector<std::string> expected = {"/opt/Brevlan/BrevlanServer", "--x", script, "-trace"};
-  EXPECT_EQ(splitWindowsCommandLine(std::string(line.utf8_str())), expected) << line;
+  const wxString folder = wxString::FromUTF8(GetParam());
+  const ServerCommand command = buildServerCommand(folder + "/BrevlanServer", "--x", folder + "/app/run.js", "-trace");
+  EXPECT_EQ(command.program, folder + "/BrevlanServer");
+  const std::vector<std::string> expected = {"--x", GetParam() + "/app/run.js", "-trace"};
+  EXPECT_EQ(splitWindowsArguments(std::string(command.arguments.utf8_str())), expected) << command.line();
 }
 
-INSTANTIATE_TEST_SUITE_P(AwkwardFolders, QuotedScriptPath,
-                         testing::Values("/opt/My \"Media\" Server/app/run.js", "/opt/back\\slash/run.js",
-                                         "/opt/trailing\\", "/opt/two\\\\", "/opt/\\\"a\\\\\"b\"",
-                                         "/opt/ends with\"", "\"", "", "  blanks\tand tab ",
-                                         "/opt/Médiathèque 媒体/run.js", "\"\"\\\\\"\""),
+INSTANTIATE_TEST_SUITE_P(AwkwardFolders, InstallFolderName,
+                         testing::Values("/opt/My \"Media\" Server", "/opt/back\\slash", "/opt/trailing\\",
+                                         "/opt/two\\\\", "/opt/\\\"a\\\\\"b\"", "/opt/ends with\"", "\"", "",
+                                         "/opt/ends \"", "/opt/back\\\"slash", "/opt/two\\\\\"q", "/opt/a\"b\"c\"d",
+                                         "  blanks\tand tab ", "/opt/Médiathèque 媒体", "\"\"\\\\\"\""),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return "Case" + std::to_string(info.index);
                          });

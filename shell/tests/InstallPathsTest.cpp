@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Format, ServerArgLines,
 
 TEST(ServerCommandLineText, QuotesThePathsAndInsertsTheArgumentsUnchanged)
 {
-  EXPECT_EQ(buildServerCommandLine("/opt/a b/BrevlanServer", "", "/opt/a b/app/run.js", "-trace"),
+  EXPECT_EQ(buildServerCommand("/opt/a b/BrevlanServer", "", "/opt/a b/app/run.js", "-trace").line(),
             "\"/opt/a b/BrevlanServer\"  \"/opt/a b/app/run.js\" -trace");
-  EXPECT_EQ(buildServerCommandLine("/s", "--x \"y z\"", "/r.js", "-trace"), "\"/s\" --x \"y z\" \"/r.js\" -trace");
+  EXPECT_EQ(buildServerCommand("/s", "--x \"y z\"", "/r.js", "-trace").line(), "\"/s\" --x \"y z\" \"/r.js\" -trace");
 }
 
 TEST(DataFolderPlace, RuntimeFolderElseTmpWithTheUserId)

@@ -158,7 +158,9 @@ TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard) {
   await call('start');
   )");
   auto shell = start(true);
-  const std::string results = waitForLine(journalPath(), "box 2053\t" + displayName + "\tresults ");
+  // Each call leaves its trace in the journal (its log record, box or dialog), so the wait lasts as
+  // long as the page is still working through them.
+  const std::string results = waitForLineWhileBusy(journalPath(), "box 2053\t" + displayName + "\tresults ", *shell);
   ASSERT_FALSE(results.empty()) << testsupport::readFile(journalPath());
   const std::string json = results.substr(results.find("results ") + 8);
   const char* const expected[] = {
@@ -195,7 +197,7 @@ TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard) {
     if (found != std::string::npos) at = found;
   }
   // start runs after the call has returned: the server starts.
-  EXPECT_FALSE(waitForLine(journalPath(), "state 2\t").empty()) << journal;
+  EXPECT_FALSE(waitForLineWhileBusy(journalPath(), "state 2\t", *shell).empty()) << journal;
   shell->kill(SIGTERM);
   shell->waitForExit(std::chrono::seconds(30));
 }

@@ -57,10 +57,10 @@ public:
 
   long findServerProcess() override { return runningServer; }
   bool processExists(long pid) override { return alive[pid]; }
-  wxString serverCommandLine() override { return "\"/i/BrevlanServer\"  \"/i/app/run.js\" -trace"; }
-  std::unique_ptr<ServerChild> launch(const wxString& commandLine, std::function<void()> onEnd) override
+  ServerCommand serverCommand() override { return buildServerCommand("/i/BrevlanServer", "", "/i/app/run.js", "-trace"); }
+  std::unique_ptr<ServerChild> launch(const ServerCommand& command, std::function<void()> onEnd) override
   {
-    commandLines.push_back(commandLine);
+    commandLines.push_back(command.line());
     if (!launchWorks)
       return nullptr;
     child = FakeChildState{};

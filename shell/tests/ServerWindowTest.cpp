@@ -37,11 +37,10 @@ protected:
   // A server window that launches the test media server with these extra arguments.
   void createWindow(const std::string& extraArgs, const std::string& executable = testsupport::programPath("BrevlanServer"))
   {
-    const wxString commandLine = buildServerCommandLine(wxString::FromUTF8(executable),
-                                                        wxString::FromUTF8("--record=" + recordPath() + " " + extraArgs),
-                                                        wxString::FromUTF8(folder / "app/run.js"), "-trace");
-    const wxString program = wxString::FromUTF8(executable);
-    server = new Server([commandLine] { return commandLine; }, [program] { return program; });
+    const ServerCommand command = buildServerCommand(wxString::FromUTF8(executable),
+                                                     wxString::FromUTF8("--record=" + recordPath() + " " + extraArgs),
+                                                     wxString::FromUTF8(folder / "app/run.js"), "-trace");
+    server = new Server([command] { return command; });
     server->control().addListener([this](ServerState state) { states.push_back(state); });
   }
 

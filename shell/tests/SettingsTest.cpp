@@ -20,7 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -109,8 +111,8 @@ TEST_F(SettingsStore, AFolderThatCannotBeWrittenGivesOneRecordAndKeepsTheValuesI
   delete wxConfigBase::Set(nullptr);
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records[0].first, wxLOG_Message);
-  EXPECT_EQ(log.records[0].second.rfind("Settings: ", 0), 0u) << log.records[0].second;
-  EXPECT_NE(log.records[0].second.find("configuration file"), std::string::npos) << log.records[0].second;
+  EXPECT_EQ(log.records[0].second, "Settings: " + folder / "Brevlan/settings.ini" + " cannot be written (" +
+                                       std::strerror(ENOTDIR) + ").");
 }
 
 struct DamagedCase {

@@ -52,28 +52,70 @@ std::unique_ptr<testsupport::SpawnedProcess> ShellFixture::runShell(const std::s
                                                        folder.path().string());
 }
 
-std::vector<std::string> ShellFixture::journalLines(const std::string& journal) const
+namespace {
+
+bool isLogRecord(const std::string& line)
+{
+  return line.rfind("log ", 0) == 0;
+}
+
+std::vector<std::string> linesWhere(const std::string& journal, bool logRecords)
 {
   std::vector<std::string> lines;
   std::istringstream text(testsupport::readFile(journal));
   for (std::string line; std::getline(text, line);)
-    lines.push_back(line);
+    if (isLogRecord(line) == logRecords)
+      lines.push_back(line);
   return lines;
 }
+
+}  // namespace
+
+std::vector<std::string> ShellFixture::journalLines(const std::string& journal) const
+{
+  return linesWhere(journal, false);
+}
+
+std::vector<std::string> ShellFixture::logRecords(const std::string& journal) const
+{
+  return linesWhere(journal, true);
+}
+
+namespace {
+
+// The journal line that starts with `prefix`, or empty text.
+std::string lineStartingWith(const std::vector<std::string>& lines, const std::string& prefix)
+{
+  for (const std::string& line : lines)
+    if (line.compare(0, prefix.size(), prefix) == 0)
+      return line;
+  return {};
+}
+
+}  // namespace
 
 std::string ShellFixture::waitForLine(const std::string& journal, const std::string& prefix) const
 {
   std::string found;
-  testsupport::waitUntil(
-      [&] {
-        for (const std::string& line : journalLines(journal)) {
-          if (line.compare(0, prefix.size(), prefix) == 0) {
-            found = line;
-            return true;
-          }
-        }
-        return false;
-      },
-      std::chrono::seconds(30));
+  testsupport::waitUntil([&] { return !(found = lineStartingWith(journalLines(journal), prefix)).empty(); },
+                         std::chrono::seconds(30));
   return found;
+}
+
+std::string ShellFixture::waitForLineWhileBusy(const std::string& journal, const std::string& prefix,
+                                               testsupport::SpawnedProcess& program) const
+{
+  constexpr std::chrono::seconds quietLimit(60);
+  std::string found;
+  for (;;) {
+    const std::size_t before = testsupport::readFile(journal).size();
+    const bool done = testsupport::waitUntil(
+        [&] {
+          found = lineStartingWith(journalLines(journal), prefix);
+          return !found.empty() || testsupport::readFile(journal).size() != before;
+        },
+        quietLimit);
+    if (!found.empty() || !done || program.waitForExit(std::chrono::milliseconds(0)).has_value())
+      return found;
+  }
 }

@@ -34,9 +34,17 @@ protected:
   // Starts the installed program; `journal` receives its test journal (empty: none).
   std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal);
 
+  // The journal's lines but its log records.
   std::vector<std::string> journalLines(const std::string& journal) const;
+  // The log records of the journal ("log <level>\t<text>").
+  std::vector<std::string> logRecords(const std::string& journal) const;
   // Waits until a journal line starts with `prefix`; that line, or empty text after the time is up.
   std::string waitForLine(const std::string& journal, const std::string& prefix) const;
+  // The same for a program that works through many steps, each leaving a line in the journal: it
+  // waits as long as the journal keeps growing, and gives up once `program` has ended or nothing
+  // was added for a long while. A busy machine makes it slower, never wrong.
+  std::string waitForLineWhileBusy(const std::string& journal, const std::string& prefix,
+                                   testsupport::SpawnedProcess& program) const;
 
   std::string installRoot() const { return folder / "Brevlan Media"; }
   std::string recordPath() const { return folder / "record.json"; }

@@ -172,21 +172,48 @@ class InstallFolder : public ShellFixture, public testing::WithParamInterface<Fo
 TEST_P(InstallFolder, TheServerGetsItsPathsExactly)
 {
   const std::string root = folder / GetParam().folder;
-  install(root);
+  install(root, {"--ready-delay=50"});
   auto shell = runShell(root, journalPath());
   ASSERT_FALSE(waitForLine(journalPath(), "state 2\t").empty()) << testsupport::readFile(journalPath());
   const ServerRecord record = parseServerRecord(testsupport::readFile(recordPath()));
-  const std::vector<std::string> expected = {root + "/BrevlanServer", "--record=" + recordPath(),
+  const std::vector<std::string> expected = {root + "/BrevlanServer", "--record=" + recordPath(), "--ready-delay=50",
                                              root + "/app/run.js", "-trace"};
   EXPECT_EQ(record.argv, expected);
 }
 
+// Every name the system allows; the program name of a command line is read without escapes and
+// each double quote in it groups, so an odd number of them once swallowed the arguments.
 INSTANTIATE_TEST_SUITE_P(
     Names, InstallFolder,
     testing::Values(FolderNameCase{"DoubleQuotes", "My \"Media\" Server"},
+                    FolderNameCase{"OneDoubleQuote", "one \" quote"},
+                    FolderNameCase{"ThreeDoubleQuotes", "a\"b\"c\"d"},
+                    FolderNameCase{"OnlyADoubleQuote", "\""},
+                    FolderNameCase{"EndsWithADoubleQuote", "ends \""},
+                    FolderNameCase{"BackslashQuote", "back\\\"slash"},
+                    FolderNameCase{"TwoBackslashesQuote", "two\\\\\"q"},
+                    FolderNameCase{"BackslashThenQuoteAlone", "\\\""},
+                    FolderNameCase{"TrailingBackslash", "trailing\\"},
                     FolderNameCase{"BlanksAndTab", "  two  blanks\tand tab "},
                     FolderNameCase{"NonAscii", "Médiathèque 媒体 сервер"}),
     [](const testing::TestParamInfo<FolderNameCase>& info) { return std::string(info.param.name); });
+
+// A folder name that is not UTF-8 cannot be held as a name: the refusal names it (bytes that are
+// not text in octal) instead of calling the installation incomplete.
+TEST_F(ShellStartup, AFolderNameThatIsNotTextIsRefusedByName)
+{
+  const std::string root = folder / "caf\xe9";
+  install(root);
+  auto shell = runShell(root, journalPath());
+  const std::optional<int> status = shell->waitForExit(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(journalLines(journalPath()),
+            std::vector<std::string>{"box 260\tBrevlan Media Server\tThe name of the program's folder cannot be read: " +
+                                     folder.path().string() + "/caf\\\\351/bin\\nIts name is not valid UTF-8 text. "
+                                     "Please install the program in a folder whose name is."});
+  EXPECT_FALSE(fs::exists(recordPath())) << "a server was started";
+}
 
 struct DataFolderCase {
   const char* name;

@@ -2,54 +2,14 @@
 // menu, driven by mouse and keys as a user would, starts and stops the test media server, writes
 // the settings of its check items and ends the program.
 #include "ShellFixture.h"
-#include "ToolRun.h"
+#include "TrayDriver.h"
 
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <regex>
-#include <sstream>
-
 namespace {
 
 using testsupport::SpawnedProcess;
-
-// The docked icon: the program's window inside trayer's panel in the window tree.
-std::string dockedIconWindow(const std::string& display)
-{
-  std::istringstream tree(traytest::programOutput("xwininfo", {"-display", display, "-root", "-tree"}));
-  bool inPanel = false;
-  size_t panelIndent = 0;
-  for (std::string line; std::getline(tree, line);) {
-    const size_t indent = line.find_first_not_of(' ');
-    if (line.find("(\"panel\" \"trayer\")") != std::string::npos) {
-      inPanel = true;
-      panelIndent = indent;
-      continue;
-    }
-    if (inPanel && indent <= panelIndent)
-      inPanel = false;
-    if (inPanel && line.find("(\"Brevlan\" \"Brevlan\")") != std::string::npos)
-      return line.substr(indent, line.find(' ', indent) - indent);
-  }
-  return {};
-}
-
-bool trayerPanelShown(const std::string& display)
-{
-  return traytest::programOutput("xwininfo", {"-display", display, "-root", "-tree"}).find("(\"panel\" \"trayer\")") !=
-         std::string::npos;
-}
-
-size_t visibleProgramWindows(const std::string& display)
-{
-  std::istringstream ids(traytest::programOutput(
-      "xdotool", {"search", "--onlyvisible", "--class", "Brevlan"}, {{"DISPLAY", display}}));
-  size_t count = 0;
-  for (std::string id; std::getline(ids, id);)
-    ++count;
-  return count;
-}
 
 class TrayProgram : public ShellFixture
 {
@@ -59,39 +19,18 @@ protected:
     install(installRoot());
     // No server at start-up and no main window: the tray icon is all there is.
     testsupport::writeFile(configFolder() + "/Brevlan/settings.ini", "AutoStartServer=0\nHideOnStart=1\n");
-    tray = std::make_unique<SpawnedProcess>(
-        std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
-                                 "request", "--height", "32", "--transparent", "false"},
-        testsupport::EnvironmentChanges{{"DISPLAY", xvfb.display()}});
-    // The tray must be there when the program starts: without one it shows its main window.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return trayerPanelShown(xvfb.display()); }, std::chrono::seconds(20)));
+    tray = traytest::startTrayer(xvfb.display());
+    ASSERT_TRUE(tray) << "the tray did not show";
     shell = runShell(installRoot(), journalPath());
     ASSERT_FALSE(waitForLine(journalPath(), "started").empty())
         << testsupport::readFile(folder / "shell-output.txt");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !(icon = dockedIconWindow(xvfb.display())).empty(); },
-                                       std::chrono::seconds(20)))
-        << "the icon did not dock";
+    icon = traytest::waitForDockedIcon(xvfb.display());
+    ASSERT_FALSE(icon.empty()) << "the icon did not dock";
   }
 
-  // Right-clicks the icon; once its menu shows, presses `keys`, taking the screenshot (when named)
-  // before the last key, so it shows the menu drawn and the item about to be chosen.
   void useMenu(const std::vector<std::string>& keys, const std::string& screenshot = {})
   {
-    const testsupport::EnvironmentChanges env = {{"DISPLAY", xvfb.display()}};
-    const size_t before = visibleProgramWindows(xvfb.display());
-    ASSERT_EQ(traytest::runProgram("xdotool", {"mousemove", "--window", icon, "8", "8", "click", "3"}, env), 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return visibleProgramWindows(xvfb.display()) > before; },
-                                       std::chrono::seconds(20)))
-        << "the menu did not open";
-    std::vector<std::string> args = {"key", "--delay", "80"};
-    args.insert(args.end(), keys.begin(), keys.end() - 1);
-    ASSERT_EQ(traytest::runProgram("xdotool", args, env), 0);
-    if (!screenshot.empty()) {
-      traytest::runProgram("import", {"-window", "root", screenshot}, env);
-      if (const char* keep = std::getenv("BREVLAN_SCREENSHOT_DIR"))
-        traytest::runProgram("cp", {screenshot, keep});
-    }
-    ASSERT_EQ(traytest::runProgram("xdotool", {"key", keys.back()}, env), 0);
+    ASSERT_TRUE(traytest::useTrayMenu(xvfb.display(), icon, keys, screenshot));
   }
 
   bool settingsHold(const std::string& line)

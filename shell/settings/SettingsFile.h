@@ -1,0 +1,40 @@
+#pragma once
+// The settings file on disk: a bounded read, and a write that replaces the file whole or leaves it
+// as it was. Plain system calls: nothing here logs, the caller decides what a failure means.
+
+#include <cstddef>
+#include <string>
+
+// Settings are a few short lines; a file beyond this size is not ours to parse (and reading it
+// whole at every start would cost seconds and memory).
+constexpr std::size_t settingsFileLimit = 1024 * 1024;
+
+// The failure of a path that leads to something other than a regular file or a folder (a device, a
+// pipe): never a system error number.
+constexpr int notARegularFile = -1;
+
+struct SettingsFileRead {
+  enum Outcome { Absent, Read, TooLarge, Failed };
+  Outcome outcome = Absent;
+  std::string bytes;
+  // The system's error number when the outcome is Failed.
+  int error = 0;
+};
+
+// Reads the file at `path`, following symbolic links. An absent file (or folder) is Absent; a
+// file larger than settingsFileLimit is TooLarge without being read; anything that is not a
+// regular file is Failed with EISDIR for a folder and notARegularFile for the rest.
+SettingsFileRead readSettingsFile(const std::string& path);
+
+// Where writing `path` really goes: the end of its chain of symbolic links (relative links taken
+// from the folder of the link), or `path` itself when it is no link. Empty, with `error` set, for a
+// chain that loops or cannot be read.
+std::string settingsWriteTarget(const std::string& path, int& error);
+
+// Replaces the file that `path` leads to (through its links, which stay) with `bytes`: written to a
+// new file next to the target, synced, then renamed over it, so the file is at every moment either
+// the old one whole or the new one whole. The target's permission bits are kept (0600 for a new
+// file). A target that is neither a regular file nor absent is not replaced (a link to /dev/null
+// stays one): EISDIR for a folder, notARegularFile for the rest. 0 on success, else the system's
+// error number; on every failure the new file is gone.
+int writeSettingsFile(const std::string& path, const std::string& bytes);

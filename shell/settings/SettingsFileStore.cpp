@@ -1,0 +1,181 @@
+#include "settings/SettingsFileStore.h"
+
+#include "platform/PrivateFolder.h"
+#include "settings/SettingsLog.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace {
+
+// The toolkit's window persistence keeps its values under this group.
+const char windowGeometryGroup[] = "/Persistent_Options/";
+
+std::string fileBytes(const wxString& path)
+{
+  return std::string(path.fn_str());
+}
+
+// Failures are told apart by the file and the system's error: the same error at every write is
+// one cause, whatever temporary name the write used.
+wxString errorCause(const wxString& path, int error)
+{
+  return wxString::Format("%s: error %d", path, error);
+}
+
+// What went wrong, in words.
+wxString describe(int error)
+{
+  return error == notARegularFile ? wxString("it is not a regular file") : wxSysErrorMsgStr(error);
+}
+
+}  // namespace
+
+namespace settingsdetail {
+
+SettingsSource::SettingsSource(const wxString& path)
+  : read(readSettingsFile(fileBytes(path))), stream(read.bytes.data(), read.bytes.size())
+{
+}
+
+}  // namespace settingsdetail
+
+SettingsFileStore::SettingsFileStore(const wxString& path)
+  : SettingsSource(path), wxFileConfig(stream), path(path),
+    keepDamagedFile(read.outcome == SettingsFileRead::TooLarge)
+{
+  DisableAutoSave();
+  reportRead();
+}
+
+SettingsFileStore::~SettingsFileStore()
+{
+  Flush();
+}
+
+void SettingsFileStore::reportRead() const
+{
+  if (read.outcome == SettingsFileRead::Failed) {
+    reportSettingsProblem(errorCause(path, read.error), wxString::Format("%s cannot be read (%s); the defaults are used.",
+                                                                   path, describe(read.error)));
+    return;
+  }
+  if (read.outcome == SettingsFileRead::TooLarge)
+    reportSettingsProblem(path + ": too large",
+                          wxString::Format("%s is larger than %zu bytes and is read as damaged: the defaults are "
+                                           "used, and the file stays as it is until a setting is changed.",
+                                           path, settingsFileLimit));
+}
+
+bool SettingsFileStore::Flush(bool)
+{
+  if (!unsaved || keepDamagedFile)
+    return true;
+  wxMemoryOutputStream text;
+  {
+    const SettingsLogScope quiet;
+    if (!Save(text, wxConvUTF8))
+      return false;
+  }
+  std::string bytes(text.GetLength(), '\0');
+  text.CopyTo(&bytes[0], bytes.size());
+  makePrivateFolder(wxFileName(path).GetPath());
+  const int error = writeSettingsFile(fileBytes(path), bytes);
+  if (error != 0) {
+    reportSettingsProblem(errorCause(path, error),
+                          wxString::Format("%s cannot be written (%s).", path, describe(error)));
+    return false;
+  }
+  unsaved = false;
+  return true;
+}
+
+void SettingsFileStore::commit(const wxString& key)
+{
+  unsaved = true;
+  const wxString absolute = key.StartsWith("/") ? key : GetPath() + "/" + key;
+  if (!absolute.StartsWith(windowGeometryGroup))
+    keepDamagedFile = false;
+  Flush();
+}
+
+bool SettingsFileStore::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
+{
+  const SettingsLogScope quiet;
+  const bool deleted = wxFileConfig::DeleteEntry(key, groupIfEmptyAlso);
+  commit(key);
+  return deleted;
+}
+
+bool SettingsFileStore::DeleteGroup(const wxString& key)
+{
+  const SettingsLogScope quiet;
+  const bool deleted = wxFileConfig::DeleteGroup(key);
+  commit(key);
+  return deleted;
+}
+
+bool SettingsFileStore::DeleteAll()
+{
+  const SettingsLogScope quiet;
+  const bool deleted = wxFileConfig::DeleteAll();
+  commit("/");
+  return deleted;
+}
+
+bool SettingsFileStore::RenameEntry(const wxString& oldName, const wxString& newName)
+{
+  const SettingsLogScope quiet;
+  const bool renamed = wxFileConfig::RenameEntry(oldName, newName);
+  commit(newName);
+  return renamed;
+}
+
+bool SettingsFileStore::RenameGroup(const wxString& oldName, const wxString& newName)
+{
+  const SettingsLogScope quiet;
+  const bool renamed = wxFileConfig::RenameGroup(oldName, newName);
+  commit(newName);
+  return renamed;
+}
+
+bool SettingsFileStore::DoReadString(const wxString& key, wxString* value) const
+{
+  const SettingsLogScope quiet;
+  return wxFileConfig::DoReadString(key, value);
+}
+
+bool SettingsFileStore::DoReadLong(const wxString& key, long* value) const
+{
+  const SettingsLogScope quiet;
+  wxString text;
+  if (!DoReadString(key, &text))
+    return false;
+  if (text.Strip(wxString::both).ToLong(value))
+    return true;
+  wxLogWarning("invalid value '%s' of %s read as its default.", text, key);
+  return false;
+}
+
+bool SettingsFileStore::DoReadBool(const wxString& key, bool* value) const
+{
+  const SettingsLogScope quiet;
+  wxString text;
+  if (!DoReadString(key, &text))
+    return false;
+  text = text.Strip(wxString::both);
+  if (text == "0" || text == "1") {
+    *value = text == "1";
+    return true;
+  }
+  wxLogWarning("invalid value '%s' of %s read as its default.", text, key);
+  return false;
+}
+
+bool SettingsFileStore::DoWriteString(const wxString& key, const wxString& value)
+{
+  const SettingsLogScope quiet;
+  const bool written = wxFileConfig::DoWriteString(key, value);
+  commit(key);
+  return written;
+}
