@@ -1,5 +1,7 @@
 #include "ProxyServerRequest.h"
 
+#include <Poco/Net/HTTPServerRequestImpl.h>
+
 ProxyServerRequest::ProxyServerRequest(const RequestHead& head, const BodyFraming& framing, ClientInput& input,
                                        Poco::Net::StreamSocket& socket, Poco::Net::HTTPServerResponse& response,
                                        Poco::Net::HTTPServerParams::Ptr params):
@@ -59,5 +61,6 @@ Poco::Net::StreamSocket& ProxyServerRequest::socket()
 
 Poco::Net::StreamSocket& clientSocketOf(Poco::Net::HTTPServerRequest& request)
 {
-  return dynamic_cast<ProxyServerRequest&>(request).socket();
+  if (auto* own = dynamic_cast<ProxyServerRequest*>(&request)) return own->socket();
+  return dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket();
 }

@@ -46,4 +46,5 @@ private:
 };
 
 Poco::Net::StreamSocket& clientSocketOf(Poco::Net::HTTPServerRequest& request);
-/// The connection a request of the proxy's server came on.
+/// The connection a request came on: one of the proxy's server, or of the library's own server
+/// (which the file reply's in-process tests serve it with).
