@@ -21,7 +21,7 @@ constexpr std::chrono::milliseconds shortestWait(1);
 ClientInput::ClientInput(Poco::Net::StreamSocket& socket, Poco::Timespan bodyTimeout):
   _socket(socket),
   _bodyTimeout(bodyTimeout),
-  _buffer(maxHeadSize)
+  _buffer(new char[maxHeadSize])
 {
 }
 
@@ -30,15 +30,14 @@ std::optional<std::string> ClientInput::readHead(std::chrono::steady_clock::time
   std::size_t searched = 0;
   for (;;)
   {
-    const auto found = std::search(_buffer.begin() + static_cast<std::ptrdiff_t>(searched),
-                                   _buffer.begin() + static_cast<std::ptrdiff_t>(_end), headEnd, headEnd + headEndSize);
-    if (found != _buffer.begin() + static_cast<std::ptrdiff_t>(_end))
+    const char* const found = std::search(_buffer.get() + searched, _buffer.get() + _end, headEnd, headEnd + headEndSize);
+    if (found != _buffer.get() + _end)
     {
-      const std::size_t length = static_cast<std::size_t>(found - _buffer.begin()) + headEndSize;
+      const std::size_t length = static_cast<std::size_t>(found - _buffer.get()) + headEndSize;
       _begin = length;
-      return std::string(_buffer.data(), length);
+      return std::string(_buffer.get(), length);
     }
-    if (_end == _buffer.size()) throw BadRequestException("a request head larger than 64 KiB");
+    if (_end == maxHeadSize) throw BadRequestException("a request head larger than 64 KiB");
     searched = _end >= headEndSize ? _end - headEndSize + 1 : 0;
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
     if (left < shortestWait) return std::nullopt;
@@ -62,7 +61,7 @@ bool ClientInput::fill()
 
 const char* ClientInput::data() const
 {
-  return _buffer.data() + _begin;
+  return _buffer.get() + _begin;
 }
 
 std::size_t ClientInput::size() const
@@ -82,7 +81,7 @@ std::size_t ClientInput::receive(Poco::Timespan timeout)
     _socket.setReceiveTimeout(timeout);
     _timeout = timeout;
   }
-  const int count = _socket.receiveBytes(_buffer.data() + _end, static_cast<int>(_buffer.size() - _end));
+  const int count = _socket.receiveBytes(_buffer.get() + _end, static_cast<int>(maxHeadSize - _end));
   _end += static_cast<std::size_t>(std::max(count, 0));
   return static_cast<std::size_t>(std::max(count, 0));
 }

@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 // What a client sends on its connection. The head must come whole within a deadline of its own:
 // a client that trickles its head would otherwise hold a connection thread for the connection's
@@ -45,7 +45,8 @@ private:
   Poco::Net::StreamSocket& _socket;
   const Poco::Timespan _bodyTimeout;
   Poco::Timespan _timeout;  // the socket's receive timeout as last set here; none set yet: zero
-  std::vector<char> _buffer;
+  // Left uninitialised: most requests fill a few hundred bytes of it.
+  const std::unique_ptr<char[]> _buffer;
   std::size_t _begin = 0;
   std::size_t _end = 0;
 };
