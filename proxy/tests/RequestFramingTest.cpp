@@ -249,4 +249,67 @@ TEST_F(RequestFraming, FieldValuesReachTheMediaServerAsSentWithoutSurroundingBla
   EXPECT_EQ(seen->header("X-Empty"), "");
 }
 
+// Bodies whose fault shows only after the first 64 KiB, which are forwarded as they arrive, and
+// bodies the client ends early: the client gets the refusal, and the media server never reads the
+// request whole. A long body's request reaches it cut off mid-body; a short one's not at all.
+struct BrokenLateCase
+{
+  std::string label;
+  std::string request;
+};
+
+void PrintTo(const BrokenLateCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
+
+// Whether a request the media server recorded holds all of the body its head declares.
+bool carriesItsWholeBody(const HttpMessage& seen)
+{
+  if (seen.header("Transfer-Encoding")) return testsupport::chunkedLength(seen.body).has_value();
+  return seen.body.size() >= std::stoull(seen.header("Content-Length").value_or("0"));
+}
+
+const std::string longChunk = "20000\r\n" + std::string(0x20000, 'x') + "\r\n";
+
+const BrokenLateCase brokenLateCases[] = {
+  {"LongChunkedBodyWithABadSizeAfterIt", chunkedPost(longChunk + "0x5\r\nhello\r\n0\r\n\r\n")},
+  {"LongChunkedBodyEndedEarly", chunkedPost(longChunk)},
+  {"LongChunkEndedEarly", chunkedPost("20000\r\n" + std::string(0x10000 + 5, 'x'))},
+  {"LongBodyShorterThanItsLength", post("Content-Length: 200000\r\n", std::string(100000, 'x'))},
+  {"ShortBodyShorterThanItsLength", post("Content-Length: 10\r\n", "hello")},
+  {"ShortChunkedBodyEndedEarly", chunkedPost("5\r\nhello\r\n")},
+};
+
+class BrokenLateBody: public RequestFraming, public testing::WithParamInterface<BrokenLateCase>
+{
+};
+
+TEST_P(BrokenLateBody, IsRefusedAndNeverReachesTheMediaServerWhole)
+{
+  const auto answer = testsupport::parseHttpMessage(
+    testsupport::rawExchangeHalfClosed(port, GetParam().request, proxytest::soon()));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->startLine, "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(answer->header("Content-Length"), "0");
+  const auto good = testsupport::rawHttpRequest(port, "GET /good HTTP/1.1\r\nHost: player\r\n\r\n", proxytest::soon());
+  ASSERT_TRUE(good);
+  // Every connection the media server accepted, the cut-off one included, is recorded once it ends.
+  const std::size_t connections = media.connectionsAccepted();
+  ASSERT_GE(connections, 1u);
+  ASSERT_TRUE(media.waitForRequest(connections - 1, proxytest::soon()));
+  int goodSeen = 0;
+  for (const HttpMessage& seen : media.requests())
+  {
+    goodSeen += seen.startLine == "GET /good HTTP/1.1" ? 1 : 0;
+    if (seen.startLine == "POST /bad HTTP/1.1")
+    {
+      EXPECT_FALSE(carriesItsWholeBody(seen)) << seen.body.size();
+    }
+  }
+  EXPECT_EQ(goodSeen, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenLateBody, testing::ValuesIn(brokenLateCases), testsupport::CaseName());
+
 }  // namespace
