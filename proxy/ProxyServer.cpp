@@ -96,8 +96,15 @@ private:
   {
     Poco::Logger& logger = appLogger();
     if (logger.getLevel() <= Poco::Message::PRIO_INFORMATION) return;
-    logger.debug(Poco::format("<< [%s] %d %s", socket().peerAddress().host().toString(), refusalStatus(refusal),
-                              refusal.message()));
+    try
+    {
+      logger.debug(Poco::format("<< [%s] %d %s", socket().peerAddress().host().toString(), refusalStatus(refusal),
+                                refusal.message()));
+    }
+    catch (const Poco::Exception&)
+    {
+      // The client is gone and its address with it; the refusal below fails quietly too.
+    }
   }
 
   Poco::Net::HTTPServerParams::Ptr _params;
