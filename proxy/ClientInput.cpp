@@ -5,12 +5,26 @@
 #include <Poco/Exception.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
-const char headEnd[] = "\r\n\r\n";
-constexpr std::size_t headEndSize = sizeof headEnd - 1;
+// The head ends at its first empty line: a line feed followed by another, or by a carriage return
+// and another. A head whose lines end in a bare line feed is ended there too, so that it is refused
+// at once instead of when its deadline passes; only CRLF lines pass the head's checks.
+// Returns the head's length, or 0 when [from, end) completes no head.
+std::size_t headLength(const char* buffer, std::size_t from, std::size_t end)
+{
+  for (std::size_t feed = from; feed < end; ++feed)
+  {
+    if (buffer[feed] != '\n') continue;
+    if (feed + 1 < end && buffer[feed + 1] == '\n') return feed + 2;
+    if (feed + 2 < end && buffer[feed + 1] == '\r' && buffer[feed + 2] == '\n') return feed + 3;
+  }
+  return 0;
+}
+
+// A head end found from here on may begin in the last two bytes already searched.
+constexpr std::size_t headEndOverlap = 2;
 
 // A socket timeout of zero means none at all, so the last moments before the deadline count as
 // the deadline itself.
@@ -30,15 +44,14 @@ std::optional<std::string> ClientInput::readHead(std::chrono::steady_clock::time
   std::size_t searched = 0;
   for (;;)
   {
-    const char* const found = std::search(_buffer.get() + searched, _buffer.get() + _end, headEnd, headEnd + headEndSize);
-    if (found != _buffer.get() + _end)
+    const std::size_t length = headLength(_buffer.get(), searched, _end);
+    if (length > 0)
     {
-      const std::size_t length = static_cast<std::size_t>(found - _buffer.get()) + headEndSize;
       _begin = length;
       return std::string(_buffer.get(), length);
     }
     if (_end == maxHeadSize) throw BadRequestException("a request head larger than 64 KiB");
-    searched = _end >= headEndSize ? _end - headEndSize + 1 : 0;
+    searched = _end >= headEndOverlap ? _end - headEndOverlap : 0;
     const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
     if (left < shortestWait) return std::nullopt;
     try

@@ -23,7 +23,8 @@ public:
   ClientInput(Poco::Net::StreamSocket& socket, Poco::Timespan bodyTimeout);
 
   std::optional<std::string> readHead(std::chrono::steady_clock::time_point deadline);
-  /// The request head up to and including its first empty line (CRLF CRLF); the bytes after it
+  /// The request head up to and including its first empty line (a line feed followed by a line
+  /// feed, or by CRLF); the bytes after it
   /// stay buffered for the body. Nothing when the client closes the connection or the deadline
   /// passes first. Throws BadRequestException when maxHeadSize bytes hold no empty line, and the
   /// socket's errors (a reset).

@@ -78,6 +78,8 @@ const RefusedCase refusedCases[] = {
   {"BareCarriageReturnInValue", get("X-Note: a\rb\r\n"), 400},
   {"BareLineFeedEndsALine", get("X-Note: a\nX-Other: b\r\n"), 400},
   {"EscapeInValue", get("X-Note: \x1b[31mred\r\n"), 400},
+  {"HeadOfBareLineFeeds", "GET /bad HTTP/1.1\nHost: player\n\n", 400},
+  {"HeadEndedByBareLineFeedAndCrlf", "GET /bad HTTP/1.1\r\nHost: player\n\r\n", 400},
   // The request target.
   {"NulInTarget", "GET /a\0b HTTP/1.1\r\nHost: player\r\n\r\n"s, 400},
   {"ControlByteInTarget", "GET /a\x01 HTTP/1.1\r\nHost: player\r\n\r\n", 400},
