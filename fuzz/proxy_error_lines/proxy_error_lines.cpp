@@ -52,12 +52,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   FuzzedDataProvider input(data, size);
-  // Long lines are the interesting ones, and inputs are short: a repeat stretches the output.
+  // Long lines are the interesting ones, and inputs are short: a repeat stretches the output, up to
+  // a few times the longest line echoed whole.
   const std::size_t repeats = input.ConsumeIntegralInRange<std::size_t>(1, 600);
   const std::size_t piece = input.ConsumeIntegralInRange<std::size_t>(1, 20000);
   const std::string unit = input.ConsumeRemainingBytesAsString();
   std::string output;
-  for (std::size_t i = 0; i < repeats; ++i)
+  for (std::size_t i = 0; i < repeats && output.size() < 4 * ErrorLines::maxLine; ++i)
     output += unit;
 
   echoed.str("");
