@@ -1,7 +1,9 @@
 #include "FileReply.h"
 
 #include "ByteRange.h"
+#include "LogText.h"
 #include "MimeTypes.h"
+#include "ProxyServerRequest.h"
 #include "ReplyArguments.h"
 #include "platform/FileSender.h"
 #include "platform/SocketCork.h"
@@ -9,7 +11,6 @@
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <Poco/Net/HTTPResponse.h>
-#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/String.h>
 
@@ -49,7 +50,7 @@ void sendNotFound(Poco::Net::HTTPServerResponse& response)
 void setFallbackContentType(Poco::Net::HTTPServerResponse& response, const std::string& path)
 {
   if (response.has("Content-Type")) return;
-  std::cerr << "!! No content-type set for: " << path << "\n";
+  std::cerr << "!! No content-type set for: " << loggedText(path) << "\n";
   response.setContentType(mimeTypeForPath(path));
 }
 
@@ -58,7 +59,7 @@ ByteRange requestedRange(const Poco::Net::HTTPServerRequest& request, Poco::UInt
   if (!request.has("Range")) return {ByteRange::NOT_MATCHED, 0, 0};
   const std::string value = Poco::trim(request.get("Range"));
   const ByteRange range = ByteRange::fromHeader(value, size);
-  if (range.kind == ByteRange::NOT_MATCHED) std::cerr << "Range: " << value << " -> not found\n";
+  if (range.kind == ByteRange::NOT_MATCHED) std::cerr << "Range: " << loggedText(value) << " -> not found\n";
   return range;
 }
 
@@ -88,7 +89,7 @@ Poco::UInt64 prepareHead(Poco::Net::HTTPServerResponse& response, const ByteRang
 // framing beyond its length, so the response's body stream has nothing to add but copies.
 int connectionSocket(Poco::Net::HTTPServerRequest& request)
 {
-  return dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket().impl()->sockfd();
+  return clientSocketOf(request).impl()->sockfd();
 }
 
 } // namespace

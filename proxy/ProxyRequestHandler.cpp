@@ -1,8 +1,10 @@
 #include "ProxyRequestHandler.h"
 
+#include "BadRequestException.h"
 #include "FileReply.h"
+#include "LogText.h"
 #include "MediaServerSession.h"
-#include "RequestFraming.h"
+#include "Refusal.h"
 #include "StreamReply.h"
 #include "UpstreamSessions.h"
 #include "platform/KeepAwake.h"
@@ -37,7 +39,6 @@ struct ProxyTexts
   const std::string connection = "Connection";
   const std::string streamMarker = "BrevlanStream";
   const std::string fileMarker = "BrevlanFile";
-  const std::string postMethod = "POST";
   const std::string headMethod = "HEAD";
   const std::string mediaServerAddress = "127.0.0.1";
   const std::string localServerHost;
@@ -59,7 +60,7 @@ Poco::Logger& appLogger()
 void traceHeaders(Poco::Logger& logger, const Poco::Net::NameValueCollection& headers)
 {
   for (const auto& header : headers)
-    logger.debug(Poco::format("%s: %s", header.first, header.second));
+    logger.debug(Poco::format("%s: %s", header.first, loggedText(header.second)));
 }
 
 // The headers the proxy vouches for: a client's own values never reach the media server.
@@ -89,11 +90,26 @@ void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request, Poco::Net::
 }
 
 // A body goes along whenever the request declares one: dropping it would leave the media server
-// waiting for bytes that never come.
-bool declaresBody(const Poco::Net::HTTPServerRequest& request, const ProxyTexts& texts)
+// waiting for bytes that never come. The server has checked the framing, so these headers tell it.
+bool declaresBody(const Poco::Net::HTTPServerRequest& request)
 {
-  return request.getMethod() == texts.postMethod || request.hasContentLength() ||
-         request.getChunkedTransferEncoding();
+  return request.hasContentLength() || request.getChunkedTransferEncoding();
+}
+
+// Copies the client's body to the media server. A body that fails (broken framing, a client that
+// goes away) leaves the forwarded request unfinished: the connection is cut before the session
+// could end a chunked body as if it were whole.
+void forwardBody(std::istream& body, std::ostream& forwardedBody, MediaServerSession& session)
+{
+  try
+  {
+    Poco::StreamCopier::copyStream(body, forwardedBody, copyBlockSize);
+  }
+  catch (...)
+  {
+    session.abort();
+    throw;
+  }
 }
 
 // Which marker header a reply carried.
@@ -127,14 +143,6 @@ Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServer
   return marker;
 }
 
-// The media server could read the body one way and the proxy another: nothing is forwarded.
-void sendBadRequest(Poco::Net::HTTPServerResponse& response)
-{
-  response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_BAD_REQUEST);
-  response.setContentLength(0);
-  response.send();
-}
-
 }  // namespace
 
 ProxyRequestHandler::ProxyRequestHandler(int localPort): _localPort(localPort)
@@ -151,6 +159,12 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
     proxyRequest(request, response);
     return;
   }
+  catch (const BadRequestException& refusal)
+  {
+    // The body broke its framing on the way: the client hears why, nothing more is logged.
+    sendRefusal(response, refusalStatus(refusal));
+    return;
+  }
   catch (const Poco::Exception& exc)
   {
     failure = exc.displayText();
@@ -159,7 +173,7 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
   {
     failure = exc.what();
   }
-  appLogger().error(Poco::format("Except: %s [%s]", failure, request.getURI()));
+  appLogger().error(Poco::format("Except: %s [%s]", loggedText(failure), loggedText(request.getURI())));
   sendInternalError(response);
 }
 
@@ -170,13 +184,7 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   const bool debug = logger.getLevel() > Poco::Message::PRIO_INFORMATION;
   const std::string clientAddress = request.clientAddress().host().toString();
   if (debug)
-    logger.debug(Poco::format(">> [%s] %s %s", clientAddress, request.getMethod(), request.getURI()));
-
-  if (!hasClearBodyFraming(request))
-  {
-    sendBadRequest(response);
-    return;
-  }
+    logger.debug(Poco::format(">> [%s] %s %s", clientAddress, request.getMethod(), loggedText(request.getURI())));
 
   Poco::Net::HTTPRequest forwarded(request.getMethod(), request.getURI(), request.getVersion());
   copyRequestHeaders(request, forwarded, texts);
@@ -189,12 +197,13 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   MediaServerSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
   const UpstreamSessions::Registration registration(session.socket());
-  if (declaresBody(request, texts))
-    Poco::StreamCopier::copyStream(request.stream(), requestBody, copyBlockSize);
+  if (declaresBody(request))
+    forwardBody(request.stream(), requestBody, session);
   Poco::Net::HTTPResponse reply;
   std::istream& replyBody = session.receiveResponse(reply);
   if (debug)
-    logger.debug(Poco::format("<< [%s] %d %s", clientAddress, static_cast<int>(reply.getStatus()), request.getURI()));
+    logger.debug(Poco::format("<< [%s] %d %s", clientAddress, static_cast<int>(reply.getStatus()),
+                              loggedText(request.getURI())));
 
   const Marker marker = copyReplyHead(reply, request, response, texts);
   if (debug)

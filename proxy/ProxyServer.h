@@ -6,10 +6,12 @@
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/ServerSocket.h>
 
-// The proxy's HTTP server: the library's HTTP server but for one thing. The library reads a
-// request's "Content-Length" as a number before any handler sees the request, and closes the
-// connection without a word when it is not one; here that request gets 400 Bad Request, like every
-// other request whose body length cannot be read one way only.
+// The proxy's HTTP server: the library's connection handling and responses, with the request head
+// read and checked by the proxy itself. The library's reading of a head is lenient (it drops a
+// blank before a colon, joins folded lines, skips lines without a colon), and a request it reads
+// one way could reach the media server read another. Here a head must come whole within its
+// deadline and pass every check before the handler sees it; a head or a body framing that fails
+// gets the proxy's one refusal answer.
 
 class ProxyServer: public AcceptingServer
 /// Serves HTTP connections with the library's connection handling and the given handler factory.

@@ -3,10 +3,10 @@
 #include "BufferSetting.h"
 #include "ConnectionStream.h"
 #include "DirectStreamer.h"
+#include "ProxyServerRequest.h"
 #include "ReplyArguments.h"
 
 #include <Poco/Exception.h>
-#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Util/Application.h>
 
 void serveStream(std::istream& replyBody, std::ostream& clientOut)
@@ -27,7 +27,7 @@ void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServ
     return serveStream(replyBody, clientBody);
   // The head still waits in the body stream's buffer.
   clientBody.flush();
-  Poco::Net::StreamSocket& socket = dynamic_cast<Poco::Net::HTTPServerRequestImpl&>(request).socket();
+  Poco::Net::StreamSocket& socket = clientSocketOf(request);
   // A whole block leaves at once, even while the client has yet to acknowledge the one before.
   socket.setNoDelay(true);
   ConnectionStream connection(socket);

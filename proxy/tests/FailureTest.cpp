@@ -81,9 +81,9 @@ const FailureCase failureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(MediaServer, UpstreamFailure, testing::ValuesIn(failureCases), testsupport::CaseName());
 
-// Asks the proxy for a file reply naming `path` that must fail before any byte reaches the client:
-// the answer is a bare 500. Returns the proxy's error lines once it has stopped.
-std::vector<std::string> errorsOfARefusedFileReply(const std::string& path)
+// Asks the proxy, at target, for a file reply naming `path` that must fail before any byte reaches
+// the client: the answer is a bare 500. Returns the proxy's error lines once it has stopped.
+std::vector<std::string> errorsOfARefusedFileReply(const std::string& path, const std::string& target = "/file")
 {
   testsupport::FakeMediaServer media;
   media.setReply("/file", ScriptedReply::fileMarker(path));
@@ -94,7 +94,8 @@ std::vector<std::string> errorsOfARefusedFileReply(const std::string& path)
     ADD_FAILURE() << "the proxy gave no port";
     return {};
   }
-  const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+  const auto answer =
+    testsupport::rawHttpRequest(*port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
   EXPECT_TRUE(answer);
   if (answer)
   {
@@ -111,6 +112,21 @@ TEST(MarkerReplies, FileReplyFailureBeforeTheHeadGives500)
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Except: ", 0), 0u);
   EXPECT_NE(errors[0].find(" [/file]"), std::string::npos);
+}
+
+// A long target and a long file path in the one line: each shows its first KiB and its whole length.
+TEST(MarkerReplies, ExceptLineQuotesAtMostOneKiBOfALongTargetAndPath)
+{
+  const std::string target = "/file?" + std::string(60000, 'q');
+  const auto errors = errorsOfARefusedFileReply("/nonexistent/" + std::string(100000, 'p'), target);
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string& line = errors[0];
+  EXPECT_EQ(line.rfind("Except: ", 0), 0u);
+  EXPECT_LE(line.size(), 2 * 1024 + 100u);
+  EXPECT_NE(line.find("/nonexistent/ppp"), std::string::npos);
+  const std::string quotedTarget = " [" + target.substr(0, 1024) + "... (60006 bytes)]";
+  ASSERT_GE(line.size(), quotedTarget.size());
+  EXPECT_EQ(line.substr(line.size() - quotedTarget.size()), quotedTarget);
 }
 
 struct ControlCharacterCase
@@ -179,6 +195,26 @@ TEST(DebugTrace, EveryRequestIsTracedOnlyWithTheDebugOption)
                                            "Content-Length: 2", rule};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()), tail);
   }
+}
+
+// A refused request is traced with its status and reason, and only with the debug option.
+TEST(DebugTrace, RefusalsAreTracedWithTheirReasonOnlyWithTheDebugOption)
+{
+  testsupport::FakeMediaServer media;
+  for (const bool debug : {false, true})
+  {
+    const auto proxy = proxytest::startProxy(media.port(), debug ? std::vector<std::string>{"--debug"}
+                                                                  : std::vector<std::string>{});
+    const auto port = proxy->readPort();
+    ASSERT_TRUE(port);
+    testsupport::rawExchange(*port, "GET /t HTTP/1.1\r\nX-Note: a\r\n b\r\n\r\n", proxytest::soon());
+    testsupport::rawExchange(*port, "POST /t HTTP/1.1\r\n\r\n", proxytest::soon());
+    EXPECT_EQ(proxy->stop(), 0);
+    const std::vector<std::string> expected = {"<< [127.0.0.1] 400 a folded field line",
+                                               "<< [127.0.0.1] 411 a POST without Content-Length"};
+    EXPECT_EQ(proxy->errorLines(), debug ? expected : std::vector<std::string>{});
+  }
+  EXPECT_EQ(media.connectionsAccepted(), 0u);
 }
 
 }  // namespace

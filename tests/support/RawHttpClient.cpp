@@ -43,25 +43,38 @@ bool sendAll(int fd, const std::string& bytes, Deadline deadline)
   return true;
 }
 
+std::string readAnswer(int socket, Deadline deadline, std::size_t readLimit)
+{
+  std::string answer;
+  while (answer.size() < readLimit)
+  {
+    pollfd readable = {socket, POLLIN, 0};
+    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
+      return answer;
+    char block[8192];
+    const ssize_t n = ::recv(socket, block, sizeof block, 0);
+    if (n <= 0)
+      return answer;
+    answer.append(block, static_cast<std::size_t>(n));
+  }
+  return answer;
+}
+
 }  // namespace
 
 std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline, std::size_t readLimit)
 {
   const UniqueFd socket = connectLoopback(port);
   sendAll(socket.get(), request, deadline);
-  std::string answer;
-  while (answer.size() < readLimit)
-  {
-    pollfd readable = {socket.get(), POLLIN, 0};
-    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
-      return answer;
-    char block[8192];
-    const ssize_t n = ::recv(socket.get(), block, sizeof block, 0);
-    if (n <= 0)
-      return answer;
-    answer.append(block, static_cast<std::size_t>(n));
-  }
-  return answer;
+  return readAnswer(socket.get(), deadline, readLimit);
+}
+
+std::string rawExchangeHalfClosed(std::uint16_t port, const std::string& request, Deadline deadline)
+{
+  const UniqueFd socket = connectLoopback(port);
+  sendAll(socket.get(), request, deadline);
+  ::shutdown(socket.get(), SHUT_WR);
+  return readAnswer(socket.get(), deadline, std::string::npos);
 }
 
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline)

@@ -18,6 +18,10 @@ namespace testsupport {
 std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline,
                         std::size_t readLimit = std::string::npos);
 
+// rawExchange, but the client ends its sending side once the request is sent, as a client whose
+// input has ended does: the server reads the end of the request's bytes.
+std::string rawExchangeHalfClosed(std::uint16_t port, const std::string& request, Deadline deadline);
+
 // rawExchange, then the answer parsed; nothing when no complete head came back.
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline);
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <Poco/Net/StreamSocket.h>
+#include <Poco/Timespan.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+// What a client sends on its connection. The head must come whole within a deadline of its own:
+// a client that trickles its head would otherwise hold a connection thread for the connection's
+// whole timeout, and a few such clients would hold them all. The body then has the connection's
+// timeout, as replies do.
+
+class ClientInput
+/// Reads a client connection through one buffer: first the request head, then the body's bytes.
+{
+public:
+  static constexpr std::size_t maxHeadSize = 65536;
+
+  ClientInput(Poco::Net::StreamSocket& socket, Poco::Timespan bodyTimeout);
+
+  std::optional<std::string> readHead(std::chrono::steady_clock::time_point deadline);
+  /// The request head up to and including its first empty line (a line feed followed by a line
+  /// feed, or by CRLF); the bytes after it
+  /// stay buffered for the body. Nothing when the client closes the connection or the deadline
+  /// passes first. Throws BadRequestException when maxHeadSize bytes hold no empty line, and the
+  /// socket's errors (a reset).
+
+  bool fill();
+  /// Makes sure bytes are buffered, reading the socket (with the body's timeout) when none are;
+  /// false at the end of the client's input. Throws Poco::TimeoutException and the socket's errors.
+
+  const char* data() const;
+  std::size_t size() const;
+  /// The bytes buffered and not yet consumed.
+
+  void consume(std::size_t count);
+  /// Drops the first count buffered bytes.
+
+private:
+  std::size_t receive(Poco::Timespan timeout);
+
+  Poco::Net::StreamSocket& _socket;
+  const Poco::Timespan _bodyTimeout;
+  Poco::Timespan _timeout;  // the socket's receive timeout as last set here; none set yet: zero
+  // Left uninitialised: most requests fill a few hundred bytes of it.
+  const std::unique_ptr<char[]> _buffer;
+  std::size_t _begin = 0;
+  std::size_t _end = 0;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <Poco/Net/HTTPServerResponse.h>
+
+// Every request the proxy refuses itself is answered the same way, whatever found the fault.
+
+void sendRefusal(Poco::Net::HTTPServerResponse& response, int status);
+/// Answers with the status and its standard reason, "Date", "Connection: close" and
+/// "Content-Length: 0", and no body; does nothing when the response has already been sent.
