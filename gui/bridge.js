@@ -25,6 +25,8 @@ var brevlan = (function () {
     box.focus();
     box.select();
     document.execCommand('copy');
+    // A long text left in the field would be laid out for nothing, which takes long.
+    box.value = '';
   }
 
   function readClipboard() {
@@ -32,7 +34,9 @@ var brevlan = (function () {
     box.value = '';
     box.focus();
     document.execCommand('paste');
-    return box.value;
+    var text = box.value;
+    box.value = '';
+    return text;
   }
 
   // The hidden text area takes the focus for copy and paste; the element that had it gets it back.

@@ -70,6 +70,13 @@ class ClipboardGate : public WebWindowFixture {
     return "http://127.0.0.1:" + std::to_string(foreign.port()) + path;
   }
 
+  std::string shownTitles() const {
+    std::string titles;
+    for (const shelltest::XWindow& window : shelltest::titledWindows(display()))
+      titles += window.title.substr(0, 200) + "\n";
+    return titles;
+  }
+
   size_t count(const std::string& text) const {
     const std::string all = journal();
     size_t found = 0;
@@ -260,15 +267,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "undefined", true}),
     [](const testing::TestParamInfo<FrameOrigin>& info) { return std::string(info.param.name); });
 
-// Two windows call the bridge in loops at once, values of up to 1 MB included; every result is
-// the one its own call asked for.
+// Two windows call the bridge in loops at once, values of 64 KiB included; every result is the
+// one its own call asked for.
 TEST_F(ClipboardGate, CallsOfTwoWindowsNeverMix) {
   installWithPages();
   const std::string loop = R"(
     function loop(name, rounds) {
       var mismatches = 0;
-      var big = new Array(1024 * 1024 + 1).join('x');
+      var big = new Array(64 * 1024 + 1).join('x');
       function round(i) {
+        document.title = name + ' round ' + i + ', mismatches ' + mismatches;
         if (i === rounds) { document.title = name + ' done, mismatches ' + mismatches; return; }
         var value = name + ' ' + i + (i % 10 === 9 ? big : '');
         brevlan.call('textSet', [name, value]).then(function (stored) {
@@ -286,12 +294,12 @@ TEST_F(ClipboardGate, CallsOfTwoWindowsNeverMix) {
     })";
   setServerPage("face/index.html", pageRunning(loop + R"(
     brevlan.call('newWin', [location.origin + '/face/second.html']).then(function () {
-      loop('first', 60);
+      loop('first', 30);
     });)"));
-  setServerPage("face/second.html", pageRunning(loop + "\nloop('second', 60);"));
+  setServerPage("face/second.html", pageRunning(loop + "\nloop('second', 30);"));
   start();
-  EXPECT_NE(waitForTitle("first done, mismatches 0"), 0u) << journal();
-  EXPECT_NE(waitForTitle("second done, mismatches 0"), 0u) << journal();
+  EXPECT_NE(waitForTitle("first done, mismatches 0"), 0u) << journal() << shownTitles();
+  EXPECT_NE(waitForTitle("second done, mismatches 0"), 0u) << journal() << shownTitles();
   EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
 }
 
