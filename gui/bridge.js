@@ -1,7 +1,9 @@
-// Page side of the Brevlan bridge. A call puts the JSON text of its argument array on the
-// clipboard, navigates to "brevlan://<command>/" and waits for the program's "brevlanreturn"
-// event; the result is then on the clipboard as JSON text (empty text: no result, or the call
-// failed and the program showed why). Calls run one at a time.
+// Page side of the Brevlan bridge. A call first asks the program for its turn at the clipboard
+// (shared by every window) and waits for the "brevlanturn" event; it then puts the JSON text of
+// its argument array on the clipboard, navigates to "brevlan://<command>/" and waits for the
+// program's "brevlanreturn" event; the result is then on the clipboard as JSON text (empty text:
+// no result, or the call failed and the program showed why). The turn ends when the page has read
+// the result, so no other window's call comes between. Calls run one at a time.
 var brevlan = (function () {
   'use strict';
   var area = null;
@@ -12,7 +14,7 @@ var brevlan = (function () {
       area = document.createElement('textarea');
       area.setAttribute('aria-hidden', 'true');
       area.style.cssText = 'position:fixed;left:-10000px;top:0;width:10px;height:10px;';
-      document.body.appendChild(area);
+      (document.body || document.documentElement).appendChild(area);
     }
     return area;
   }
@@ -23,6 +25,8 @@ var brevlan = (function () {
     box.focus();
     box.select();
     document.execCommand('copy');
+    // A long text left in the field would be laid out for nothing, which takes long.
+    box.value = '';
   }
 
   function readClipboard() {
@@ -30,7 +34,9 @@ var brevlan = (function () {
     box.value = '';
     box.focus();
     document.execCommand('paste');
-    return box.value;
+    var text = box.value;
+    box.value = '';
+    return text;
   }
 
   // The hidden text area takes the focus for copy and paste; the element that had it gets it back.
@@ -43,6 +49,20 @@ var brevlan = (function () {
     }
   }
 
+  // Resolves once this window holds the turn; outside the program there is no turn to wait for.
+  function takeTurn() {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    if (!handlers || !handlers.brevlanTurn) return Promise.resolve();
+    return new Promise(function (resolve) {
+      window.addEventListener('brevlanturn', function granted() {
+        window.removeEventListener('brevlanturn', granted);
+        resolve();
+      });
+      handlers.brevlanTurn.postMessage('');
+    });
+  }
+
+  // The result is read inside the "brevlanreturn" listener itself: the turn ends right after it.
   function run(name, text) {
     return new Promise(function (resolve) {
       var previous = document.activeElement;
@@ -60,7 +80,7 @@ var brevlan = (function () {
   // Calls `name` with `text` as it is on the clipboard; the promise gives the result, or
   // undefined when there is none.
   function callWithText(name, text) {
-    var next = queue.then(function () { return run(name, text); });
+    var next = queue.then(takeTurn).then(function () { return run(name, text); });
     queue = next.catch(function () {});
     return next;
   }

@@ -35,6 +35,8 @@ wxString journalEscape(const wxString& text)
       escaped += "\\r";
     else if (c == '\n')
       escaped += "\\n";
+    else if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
+      escaped += wxString::Format("\\x%02X", static_cast<unsigned>(c.GetValue()));
     else
       escaped += c;
   }

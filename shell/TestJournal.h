@@ -9,7 +9,8 @@
 bool journalEnabled();
 void journalLine(const wxString& line);
 
-// The journal's form of a text: backslash, tab, CR and LF written as \\ \t \r \n.
+// The journal's form of a text: backslash, tab, CR and LF written as \\ \t \r \n, any other
+// control character as \xHH, so that no text breaks a line or forges one.
 wxString journalEscape(const wxString& text);
 
 // Records every server state announcement (state, port, owned process, error text).

@@ -17,11 +17,14 @@ class RecordingPort : public BridgePort {
  public:
   explicit RecordingPort(std::optional<wxString> clipboard) : clipboard(std::move(clipboard)) {}
 
-  wxString readClipboardText() override { return clipboard.value_or(wxString()); }
+  ClipboardText readClipboardText() override {
+    return ClipboardText{clipboard.value_or(wxString()), problem};
+  }
   void setClipboardText(const wxString& text) override { clipboard = text; }
   void showError(const wxString& text) override { boxes.push_back(text); }
 
   std::optional<wxString> clipboard;  // nullopt: the clipboard offers no text at all
+  wxString problem;                   // why the clipboard's text cannot be used
   std::vector<wxString> boxes;
 };
 
@@ -153,6 +156,19 @@ INSTANTIATE_TEST_SUITE_P(Calls, BridgeDispatchTest, testing::Values(
     CallCase{"brevlan://textSet/", "[\"k\"]", 0, "", {"textSet command requires two arguments"}, ""},
     CallCase{"brevlan://textGet/", "[]", 0, "", {"textGet command requires one argument"}, ""},
     CallCase{"brevlan://textGet/", "[\"absent\"]", 0, "", {}, ""}), testsupport::CaseName());
+
+// Text the clipboard reader turned down (too large, not UTF-8) is named in the box; nothing runs.
+TEST(BridgeClipboardTest, UnusableTextIsReportedAndNothingRuns) {
+  RecordingPort port(wxString("[\"k\", 1]"));
+  port.problem = "Clipboard text is not valid UTF-8";
+  observed = Observed{};
+  observed.port = &port;
+  runBridgeCall("brevlan://testEcho/", nullptr, port,
+                {commandsWithTestOnes.data(), commandsWithTestOnes.data() + commandsWithTestOnes.size()});
+  EXPECT_EQ(observed.runs, 0);
+  EXPECT_EQ(port.boxes, std::vector<wxString>{"Clipboard text is not valid UTF-8"});
+  EXPECT_EQ(port.clipboard, wxString());
+}
 
 TEST(BridgeUrlTest, ThePrefixAndTheCommandName) {
   EXPECT_TRUE(isBridgeUrl("brevlan://log/"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ostream>
 #include <regex>
 
 namespace {
@@ -222,5 +223,48 @@ TEST_F(MainWindow, MenuKeysAreNotShortcuts) {
   EXPECT_EQ(journal().find("show frame "), std::string::npos) << journal();
   EXPECT_EQ(journal().find("state 1"), std::string::npos) << journal();
 }
+
+}  // namespace
+
+namespace {
+
+// A stored place of the main window, on the test display of 1280 x 800.
+struct StoredPlaceCase {
+  const char* name;
+  int x, y, width, height;
+  bool used;  // else the window opens centred
+};
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const StoredPlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class StoredPlaceOfTheMainWindow : public WebWindowFixture,
+                                   public testing::WithParamInterface<StoredPlaceCase> {};
+
+TEST_P(StoredPlaceOfTheMainWindow, IsUsedOnlyWhenTheWindowCanBeSeen) {
+  const StoredPlaceCase& c = GetParam();
+  installWithPages();
+  setSettings(stoppedServer + "[Persistent_Options/Window/MainWindow2]\n" +
+              "x=" + std::to_string(c.x) + "\ny=" + std::to_string(c.y) + "\nw=" +
+              std::to_string(c.width) + "\nh=" + std::to_string(c.height) + "\n");
+  start();
+  const unsigned long window = waitForTitle("Brevlan: server stopped");
+  ASSERT_NE(window, 0u) << journal();
+  const shelltest::Place place = shelltest::windowPlace(display(), window);
+  if (c.used) {
+    EXPECT_EQ(place.x, c.x);
+    EXPECT_EQ(place.y, c.y);
+    return;
+  }
+  EXPECT_NEAR(place.x + place.width / 2, 640, 2) << place.x << "," << place.y;
+  EXPECT_NEAR(place.y + place.height / 2, 400, 2) << place.x << "," << place.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, StoredPlaceOfTheMainWindow,
+    testing::Values(StoredPlaceCase{"OnTheScreen", 100, 50, 600, 500, true},
+                    StoredPlaceCase{"MostlyOffTheScreen", 1200, 700, 600, 500, false},
+                    StoredPlaceCase{"HugeAtTheCorner", 1200, 800, 40000, 40000, false}),
+    [](const testing::TestParamInfo<StoredPlaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -70,14 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"Unset", {-1, 90000}, {-1, 741}}),
     [](const testing::TestParamInfo<ClampCase>& info) { return std::string(info.param.name); });
 
-TEST(ScreenPlaceTest, AWindowOffEveryScreenIsNotOnAScreen) {
+struct PlaceCase {
+  const char* name;
+  wxRect window;
+  bool usable;
+};
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class StoredPlace : public testing::TestWithParam<PlaceCase> {};
+
+// Two screens side by side, the second lower than the first.
+TEST_P(StoredPlace, IsUsedOnlyWhereTheUserCanSeeAndGrabIt) {
   const std::vector<wxRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
-  EXPECT_TRUE(brevlan::liesOnAScreen({100, 100, 500, 400}, screens));
-  EXPECT_TRUE(brevlan::liesOnAScreen({3000, 900, 500, 400}, screens));
-  EXPECT_TRUE(brevlan::liesOnAScreen({-400, -300, 500, 400}, screens));
-  EXPECT_FALSE(brevlan::liesOnAScreen({3000, 1100, 500, 400}, screens));
-  EXPECT_FALSE(brevlan::liesOnAScreen({-600, 0, 500, 400}, screens));
-  EXPECT_FALSE(brevlan::liesOnAScreen({50000, 50000, 32767, 32767}, screens));
+  EXPECT_EQ(brevlan::placeIsUsable(GetParam().window, screens), GetParam().usable);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, StoredPlace,
+    testing::Values(PlaceCase{"Inside", {100, 100, 500, 400}, true},
+                    PlaceCase{"OnTheSecondScreen", {2500, 500, 500, 400}, true},
+                    PlaceCase{"AcrossBothScreens", {1700, 100, 500, 400}, true},
+                    PlaceCase{"HalfOffTheLeft", {-250, 100, 500, 400}, true},
+                    PlaceCase{"MostlyOffTheLeft", {-260, 100, 500, 400}, false},
+                    PlaceCase{"TitleBarAboveTheTop", {100, -1, 500, 400}, false},
+                    PlaceCase{"OnlyTheTitleBarShown", {100, 1050, 500, 400}, false},
+                    PlaceCase{"HugeAtTheCorner", {1200, 800, 1280, 900}, false},
+                    PlaceCase{"BelowTheShorterScreen", {3000, 1030, 150, 40}, false},
+                    PlaceCase{"OffEveryScreen", {50000, 50000, 32767, 32767}, false},
+                    PlaceCase{"Empty", {100, 100, 0, 0}, false}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

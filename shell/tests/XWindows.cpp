@@ -119,6 +119,23 @@ Size windowSize(const std::string& displayName, unsigned long window) {
   return {attributes.width, attributes.height};
 }
 
+Place windowPlace(const std::string& displayName, unsigned long window) {
+  const DisplayPtr display = openDisplay(displayName);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display.get(), window, &attributes)) return {0, 0, 0, 0};
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), 0, 0, &x, &y,
+                        &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+bool clipboardOwned(const std::string& displayName) {
+  const DisplayPtr display = openDisplay(displayName);
+  return XGetSelectionOwner(display.get(), XInternAtom(display.get(), "CLIPBOARD", False)) != None;
+}
+
 // The keys go through the X test extension to the focused window; synthetic events sent to a
 // window directly are not taken by every toolkit.
 void sendKeys(const std::string& display, unsigned long window, const std::string& keys) {

@@ -34,6 +34,18 @@ struct Size {
 };
 Size windowSize(const std::string& display, unsigned long window);
 
+// Where the window is on the screen and how large it is.
+struct Place {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+Place windowPlace(const std::string& display, unsigned long window);
+
+// True when some client owns the CLIPBOARD selection.
+bool clipboardOwned(const std::string& display);
+
 // Focuses the window and types the keys (xdotool key names separated by blanks, e.g. "Tab alt+n").
 void sendKeys(const std::string& display, unsigned long window, const std::string& keys);
 

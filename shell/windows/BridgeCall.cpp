@@ -33,10 +33,14 @@ void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiC
   JsonValue args;
   JsonValue result(JsonType::Invalid);
   // The page's arguments never stay on the clipboard, whatever happens next.
-  const wxString text = port.readClipboardText();
+  const ClipboardText clipboard = port.readClipboardText();
   port.setClipboardText(wxString());
-  if (!text.empty()) {
-    const wxString problem = parseArguments(text, args);
+  if (!clipboard.problem.empty()) {
+    port.showError(clipboard.problem);
+    return;
+  }
+  if (!clipboard.text.empty()) {
+    const wxString problem = parseArguments(clipboard.text, args);
     if (!problem.empty()) {
       port.showError(problem);
       return;

@@ -3,6 +3,7 @@
 // navigates to "brevlan://" + command + "/"; the result comes back on the clipboard as JSON text.
 
 #include "cmd/GuiCommandTable.h"
+#include "windows/Clipboard.h"
 
 #include <wx/string.h>
 
@@ -14,7 +15,7 @@ namespace brevlan {
 class BridgePort {
  public:
   virtual ~BridgePort() = default;
-  virtual wxString readClipboardText() = 0;
+  virtual ClipboardText readClipboardText() = 0;
   virtual void setClipboardText(const wxString& text) = 0;
   // Tells the user of a failed call.
   virtual void showError(const wxString& text) = 0;

@@ -20,8 +20,6 @@
 #include <wx/timer.h>
 #include <wx/webview.h>
 
-#include <webkit2/webkit2.h>
-
 namespace brevlan {
 
 namespace {
@@ -33,7 +31,7 @@ const wxSize minimumSize(300, 350);
 class WindowBridgePort : public BridgePort {
  public:
   explicit WindowBridgePort(WebFrame& frame) : frame(frame) {}
-  wxString readClipboardText() override { return brevlan::readClipboardText(); }
+  ClipboardText readClipboardText() override { return brevlan::readClipboardText(); }
   void setClipboardText(const wxString& text) override { brevlan::setClipboardText(text); }
   void showError(const wxString& text) override { frame.showError(text); }
 
@@ -41,8 +39,18 @@ class WindowBridgePort : public BridgePort {
   WebFrame& frame;
 };
 
-// An empty document takes the origin of the frame that made it, which has been judged already.
+// An empty document takes the origin of the frame that made it, which is judged on its own.
 bool isEmptyFrame(const wxString& url) { return url == "about:blank" || url == "about:srcdoc"; }
+
+// A blob: document has the origin of the page that made it, written inside its address.
+bool isTrustedDocument(const wxString& url) {
+  wxString inner;
+  return isTrustedAddress(url.StartsWith("blob:", &inner) ? inner : url);
+}
+
+void releaseTurn(void* turn) {
+  bridgeTurns().release(reinterpret_cast<unsigned long>(turn));
+}
 
 }  // namespace
 
@@ -54,6 +62,7 @@ WebFrame::WebFrame(const wxString& name, const wxString& title, const wxString& 
 }
 
 WebFrame::~WebFrame() {
+  bridgeTurns().leave(*this);
   webViewSignals.reset();
   delete focusTimer;
 }
@@ -75,11 +84,11 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
     restoreNamedWindow(this, size);
   }
   createMenuBar();
-  journalLine("show " + name + " " + journalEscape(url));
+  journalLine("show " + journalEscape(name) + " " + journalEscape(url));
   webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(),
                            wxWebViewBackendDefault, wxBORDER_NONE);
-  // Page scripts read the clipboard only where the bridge is.
-  setScriptClipboardAccess(webView, isTrustedAddress(url));
+  // Page scripts read the clipboard only where the bridge is, once that page has committed.
+  setScriptClipboardAccess(webView, false);
   webViewSignals = std::make_unique<WebViewSignals>(webView, *this);
   webView->DragAcceptFiles(true);
 
@@ -110,7 +119,7 @@ void WebFrame::createMenuBar() {
 wxString WebFrame::pageUrl() const { return webView->GetCurrentURL(); }
 
 void WebFrame::loadUrl(const wxString& url) {
-  journalLine("show " + GetName() + " " + journalEscape(url));
+  journalLine("show " + journalEscape(GetName()) + " " + journalEscape(url));
   webView->LoadURL(url);
 }
 
@@ -153,20 +162,21 @@ void WebFrame::OnTitleChanged(wxWebViewEvent& event) {
 }
 
 // The bridge: a "brevlan://" navigation never takes place; it runs a command for a page the
-// program trusts, and is refused for any other page.
+// program trusts (bridgeCallAllowed refused the others before), one call at a time across windows.
 void WebFrame::OnNavigating(wxWebViewEvent& event) {
   const wxString url = event.GetURL();
   if (!isBridgeUrl(url)) return;
   event.Veto();
-  const wxString page = pageUrl();
-  if (!isTrustedAddress(page)) {
-    refuseBridgeCall(url, page);
+  if (!bridgeTurns().claim(*this)) {
+    waitingCall = url;
+    bridgeTurns().ask(*this);
     return;
   }
   runBridgeCallHere(url);
 }
 
 void WebFrame::runBridgeCallHere(const wxString& url) {
+  const unsigned long turn = bridgeTurns().currentTurn();
   ++runningCalls;
   WindowBridgePort port(*this);
   runBridgeCall(url, this, port);
@@ -175,20 +185,23 @@ void WebFrame::runBridgeCallHere(const wxString& url) {
     destroyWhenFree();
     return;
   }
-  if (!destroyPending) signalBridgeReturn();
+  // A call made while a dialog of an earlier one runs ends inside it: the turn stays.
+  if (!destroyPending) signalBridgeReturn(runningCalls == 0 ? turn : noTurn);
 }
 
 // WebKit does not say which frame starts a navigation; while the page holds a frame of another
 // origin, any call may come from it and every call is refused.
 bool WebFrame::bridgeCallAllowed(const wxString& url) {
-  if (foreignFrame.empty()) return true;
-  refuseBridgeCall(url, foreignFrame);
+  if (pageMayUseClipboard()) return true;
+  refuseBridgeCall(url, foreignFrame.empty() ? committedPage : foreignFrame);
   return false;
 }
 
-void WebFrame::subFrameLoaded(const wxString& url) {
-  if (isEmptyFrame(url)) return;
-  if (foreignFrame.empty() && !isTrustedAddress(url)) foreignFrame = url;
+void WebFrame::subFrameLoaded(const wxString& url, bool sameOriginAsTop) {
+  if (!foreignFrame.empty()) return;
+  if (sameOriginAsTop && (isEmptyFrame(url) || isTrustedDocument(url))) return;
+  foreignFrame = url;
+  updateClipboardAccess();
 }
 
 void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
@@ -197,23 +210,67 @@ void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
 }
 
 // Only a trusted page may read the clipboard, which carries other programs' text and the bridge's
-// traffic. A document's first scripts may run before its commit is reported, so access follows the
-// start of each load: off before any other document loads in any frame, on when the main frame
-// starts to load a trusted page, and set once more for the page that commits. The main frame's
-// load start does not name its address yet; the navigation decided just before it does.
+// traffic. Access ends before a document the program does not trust loads in any frame (WebKit
+// waits for this answer before it loads), and comes back only when the main frame commits a
+// trusted page, or when a load that never committed (stopped, failed, a download) ends with the
+// trusted page still shown. The main frame's load start and the commit reach the program after
+// the web process has moved on, so neither of them ever turns access on.
 void WebFrame::navigationStarting(const wxString& url) {
-  if (isEmptyFrame(url)) return;
-  lastNavigation = url;
-  if (!isTrustedAddress(url)) setScriptClipboardAccess(webView, false);
+  if (isEmptyFrame(url) || isTrustedDocument(url)) return;
+  untrustedLoad = true;
+  updateClipboardAccess();
 }
 
 void WebFrame::pageLoading() {
-  setScriptClipboardAccess(webView, isTrustedAddress(lastNavigation));
+  loadingPage = true;
+  updateClipboardAccess();
 }
 
 void WebFrame::pageCommitted(const wxString& url) {
+  committedPage = url;
+  loadingPage = false;
+  untrustedLoad = false;
   foreignFrame.clear();
-  setScriptClipboardAccess(webView, isTrustedAddress(url));
+  // The page before is gone, with any turn it asked for or held.
+  waitingCall.clear();
+  bridgeTurns().leave(*this);
+  updateClipboardAccess();
+}
+
+void WebFrame::pageLoadEnded() {
+  loadingPage = false;
+  updateClipboardAccess();
+}
+
+bool WebFrame::pageMayUseClipboard() const {
+  return isTrustedAddress(committedPage) && !loadingPage && !untrustedLoad && foreignFrame.empty();
+}
+
+void WebFrame::updateClipboardAccess() {
+  const bool allowed = pageMayUseClipboard();
+  setScriptClipboardAccess(webView, allowed);
+  if (allowed)
+    bridgeTurns().passOn();
+  else
+    bridgeTurns().release(*this);
+}
+
+void WebFrame::bridgeTurnRequested() { bridgeTurns().ask(*this); }
+
+// Runs from the event loop: the turn may come while another window finishes its own call. By
+// then the page may be gone and the turn with it.
+void WebFrame::turnGranted() {
+  const unsigned long turn = bridgeTurns().currentTurn();
+  CallAfter([this, turn] {
+    if (!bridgeTurns().heldBy(*this) || bridgeTurns().currentTurn() != turn) return;
+    if (!waitingCall.empty()) {
+      const wxString url = waitingCall;
+      waitingCall.clear();
+      runBridgeCallHere(url);
+      return;
+    }
+    dispatchPageEvent(webView, "brevlanturn", [](void*) {}, nullptr);
+  });
 }
 
 // A page never gets a window of the program's own: a web address opens in the desktop's browser,
@@ -227,12 +284,8 @@ void WebFrame::newWindowRequested(const wxString& url) {
   journalLine("refused window " + journalEscape(url));
 }
 
-void WebFrame::signalBridgeReturn() {
-  auto* native = static_cast<WebKitWebView*>(webView->GetNativeBackend());
-  if (native == nullptr) return;
-  static const char script[] = "window.dispatchEvent(new Event('brevlanreturn'));";
-  webkit_web_view_evaluate_javascript(native, script, -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+void WebFrame::signalBridgeReturn(unsigned long turn) {
+  dispatchPageEvent(webView, "brevlanreturn", releaseTurn, reinterpret_cast<void*>(turn));
 }
 
 void WebFrame::OnWebError(wxWebViewEvent& event) {

@@ -5,6 +5,7 @@
 // remembers the geometry of named windows.
 
 #include "server/ServerState.h"
+#include "windows/BridgeTurns.h"
 #include "windows/JsonStore.h"
 #include "windows/WebViewSignals.h"
 
@@ -21,7 +22,7 @@ class wxWebViewEvent;
 
 namespace brevlan {
 
-class WebFrame : public wxFrame, public WebViewOwner {
+class WebFrame : public wxFrame, public WebViewOwner, public BridgeTurnTaker {
  public:
   // Members only; the window itself is made by WebCreate.
   WebFrame();
@@ -72,13 +73,25 @@ class WebFrame : public wxFrame, public WebViewOwner {
   void navigationStarting(const wxString& url) override;
   void pageLoading() override;
   void pageCommitted(const wxString& url) override;
-  void subFrameLoaded(const wxString& url) override;
+  void pageLoadEnded() override;
+  void subFrameLoaded(const wxString& url, bool sameOriginAsTop) override;
+  void bridgeTurnRequested() override;
+  bool mayTakeTurn() const override { return pageMayUseClipboard(); }
+  void turnGranted() override;
+
   void refuseBridgeCall(const wxString& url, const wxString& source);
   void runBridgeCallHere(const wxString& url);
+  // True while the main frame shows a committed trusted page, no load is under way in it, and no
+  // frame of the page holds or was sent a document of another origin.
+  bool pageMayUseClipboard() const;
+  // Sets the page's script clipboard access to pageMayUseClipboard(); a page that loses it gives
+  // up the turn it holds.
+  void updateClipboardAccess();
 
   void createMenuBar();
-  // Tells the page that a bridge call has ended and its result is on the clipboard.
-  void signalBridgeReturn();
+  // Tells the page that a bridge call has ended and its result is on the clipboard; the window's
+  // turn `turn` ends once the page's listeners have run.
+  void signalBridgeReturn(unsigned long turn);
 
   bool focusPending = false;
   wxWebView* webView = nullptr;
@@ -89,10 +102,16 @@ class WebFrame : public wxFrame, public WebViewOwner {
   // Bridge calls of this window under way (they nest while a dialog of one runs).
   int runningCalls = 0;
   bool destroyPending = false;
-  // The address of the last navigation WebKit asked about, in any frame.
-  wxString lastNavigation;
+  // The address of the page the main frame committed last.
+  wxString committedPage;
+  // The main frame loads a page that has not committed yet.
+  bool loadingPage = false;
+  // Since the last commit a frame was sent to a document the program does not trust.
+  bool untrustedLoad = false;
   // The first sub-frame of the shown page that holds a document of another origin; empty: none.
   wxString foreignFrame;
+  // A call made while another window held the turn, run when this window's turn comes.
+  wxString waitingCall;
 };
 
 // The window title for a page title: the trimmed page title, or `frameTitle` when that is empty,

@@ -6,6 +6,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 namespace brevlan {
 
 namespace {
@@ -18,19 +20,53 @@ wxString requestUrl(WebKitNavigationAction* action) {
   return wxString::FromUTF8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
 }
 
-// Every document loaded in a sub-frame reports its address, from a script world of its own that
-// the page's scripts cannot reach, before any of the page's own scripts run.
+// Every document loaded in a sub-frame reports its address and whether it shares the main frame's
+// origin, from a script world of its
+// own that the page's scripts cannot reach, before any of the page's own scripts run. A document
+// that cannot reach the main frame's (another origin, or an opaque one in a sandbox) is kept from
+// the clipboard right there, before the program has heard of it: its copy, cut and paste events
+// are stopped ahead of its own listeners and their default actions cancelled.
 const char frameWorld[] = "brevlan-frames";
 const char frameChannel[] = "brevlanFrame";
-const char frameReport[] =
-    "if (window !== window.top) window.webkit.messageHandlers.brevlanFrame.postMessage("
-    "String(document.URL));";
+const char frameReport[] = R"(
+(function () {
+  if (window === window.top) return;
+  var sameOriginAsTop = false;
+  try { sameOriginAsTop = window.top.document !== null; } catch (error) {}
+  if (!sameOriginAsTop) {
+    ['copy', 'cut', 'paste'].forEach(function (name) {
+      window.addEventListener(name, function (event) {
+        event.stopImmediatePropagation();
+        event.preventDefault();
+      }, true);
+    });
+  }
+  window.webkit.messageHandlers.brevlanFrame.postMessage(
+      [String(document.URL), sameOriginAsTop]);
+})();
+)";
+
+// The page side of the bridge asks for its turn here (window.webkit.messageHandlers.brevlanTurn).
+const char turnChannel[] = "brevlanTurn";
+
+wxString arrayItem(JSCValue* array, unsigned index) {
+  JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+  char* text = jsc_value_to_string(item);
+  const wxString value = wxString::FromUTF8(text);
+  g_free(text);
+  g_object_unref(item);
+  return value;
+}
 
 void onFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result,
                    WebViewSignals* signals) {
-  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  signals->owner.subFrameLoaded(wxString::FromUTF8(text));
-  g_free(text);
+  JSCValue* report = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_array(report)) return;
+  signals->owner.subFrameLoaded(arrayItem(report, 0), arrayItem(report, 1) == "true");
+}
+
+void onTurnRequest(WebKitUserContentManager*, WebKitJavascriptResult*, WebViewSignals* signals) {
+  signals->owner.bridgeTurnRequested();
 }
 
 void watchSubFrames(WebKitWebView* webkit, WebViewSignals* signals) {
@@ -44,6 +80,15 @@ void watchSubFrames(WebKitWebView* webkit, WebViewSignals* signals) {
   webkit_user_script_unref(script);
   g_signal_connect(manager, "script-message-received::brevlanFrame", G_CALLBACK(onFrameReport),
                    signals);
+  webkit_user_content_manager_register_script_message_handler(manager, turnChannel);
+  g_signal_connect(manager, "script-message-received::brevlanTurn", G_CALLBACK(onTurnRequest),
+                   signals);
+}
+
+// A page restored from the back/forward cache comes back with its frames alive and none of their
+// documents loaded again, so nothing would report them: every return loads the page anew.
+void loadEveryPageAnew(WebKitWebView* webkit) {
+  webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(webkit), FALSE);
 }
 
 // The toolkit's own handlers carry the toolkit's view as their data; ours replace them.
@@ -98,13 +143,35 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 // WebKit reports the loads of the main frame only.
 void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals* signals) {
-  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
-    signals->owner.pageLoading();
-    return;
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      signals->owner.pageLoading();
+      return;
+    case WEBKIT_LOAD_COMMITTED: {
+      const char* uri = webkit_web_view_get_uri(native);
+      signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
+      return;
+    }
+    case WEBKIT_LOAD_FINISHED:
+      signals->owner.pageLoadEnded();
+      return;
+    default:
+      return;
   }
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  const char* uri = webkit_web_view_get_uri(native);
-  signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
+}
+
+// Hands the end of a script run back to the caller of dispatchPageEvent.
+struct ScriptDone {
+  void (*done)(void* data);
+  void* data;
+};
+
+void onScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* call = static_cast<ScriptDone*>(data);
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value != nullptr) g_object_unref(value);
+  call->done(call->data);
+  delete call;
 }
 
 }  // namespace
@@ -120,6 +187,7 @@ WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view
   g_signal_connect(webkit, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(webkit, "load-changed", G_CALLBACK(onLoadChanged), this);
   watchSubFrames(webkit, this);
+  loadEveryPageAnew(webkit);
 }
 
 // The view outlives its window's own members; it must not call back into them.
@@ -129,6 +197,17 @@ WebViewSignals::~WebViewSignals() {
   g_signal_handlers_disconnect_by_data(
       webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(native)), this);
   g_object_remove_weak_pointer(G_OBJECT(native), &native);
+}
+
+void dispatchPageEvent(wxWebView* view, const char* name, void (*done)(void* data), void* data) {
+  WebKitWebView* native = nativeView(view);
+  if (native == nullptr) {
+    done(data);
+    return;
+  }
+  const std::string script = std::string("window.dispatchEvent(new Event('") + name + "'));";
+  webkit_web_view_evaluate_javascript(native, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      onScriptDone, new ScriptDone{done, data});
 }
 
 void setScriptClipboardAccess(wxWebView* view, bool allowed) {

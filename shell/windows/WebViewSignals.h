@@ -1,8 +1,9 @@
 #pragma once
 // What WebKit asks of a web window that the toolkit's web view does not answer soundly: requests
 // for new windows (the toolkit hands WebKit back the same view, which ends the program), the
-// policy for each navigation, each page commit and the documents of the page's sub-frames (the
-// toolkit does not tell which frame starts a navigation).
+// policy for each navigation, the main frame's loads and the documents of the page's sub-frames
+// (the toolkit does not tell which frame starts a navigation), and a page's request for its turn
+// at the clipboard.
 
 #include <wx/string.h>
 
@@ -22,13 +23,17 @@ class WebViewOwner {
   // A frame of the page, main or sub-frame, is about to load `url` (asked before the load starts,
   // redirects too).
   virtual void navigationStarting(const wxString& url) = 0;
-  // The main frame started to load a page, or was redirected (the address the view reports then
-  // may still be the one before).
+  // The main frame started to load a page.
   virtual void pageLoading() = 0;
   // The main frame committed to showing `url`; the sub-frames of the page before are gone.
   virtual void pageCommitted(const wxString& url) = 0;
-  // A sub-frame of the page loaded a document at `url`.
-  virtual void subFrameLoaded(const wxString& url) = 0;
+  // The main frame's load ended, committed or not (stopped, failed, or turned into a download).
+  virtual void pageLoadEnded() = 0;
+  // A sub-frame of the page loaded a document at `url`; `sameOriginAsTop` tells whether its origin
+  // is the main frame's (false for another origin and for an opaque one, as in a sandbox).
+  virtual void subFrameLoaded(const wxString& url, bool sameOriginAsTop) = 0;
+  // The page asks for its turn at the clipboard, to make a bridge call.
+  virtual void bridgeTurnRequested() = 0;
 };
 
 // Takes over the view's new-window, policy and commit signals for `owner` while it lives.
@@ -49,5 +54,9 @@ class WebViewSignals {
 
 // Script access to the clipboard (execCommand copy and paste) on or off for the view's pages.
 void setScriptClipboardAccess(wxWebView* view, bool allowed);
+
+// Dispatches the event `name` on the main frame's window; `done` runs once every listener has
+// returned (or the page is gone), with `data`.
+void dispatchPageEvent(wxWebView* view, const char* name, void (*done)(void* data), void* data);
 
 }  // namespace brevlan

@@ -48,9 +48,20 @@ wxSize clampSize(const wxSize& size, const wxRect& workArea) {
   return wxSize(width, height);
 }
 
-bool liesOnAScreen(const wxRect& window, const std::vector<wxRect>& screens) {
-  return std::any_of(screens.begin(), screens.end(),
-                     [&](const wxRect& screen) { return screen.Intersects(window); });
+bool placeIsUsable(const wxRect& window, const std::vector<wxRect>& screens) {
+  if (window.IsEmpty()) return false;
+  const wxRect titleBar(window.GetPosition(), wxSize(window.GetWidth(), titleBarHeight));
+  const bool titleBarShown = std::any_of(screens.begin(), screens.end(), [&](const wxRect& screen) {
+    const wxRect shown = screen.Intersect(titleBar);
+    return shown.GetHeight() == titleBar.GetHeight() && 2L * shown.GetWidth() >= titleBar.GetWidth();
+  });
+  long long shownArea = 0;
+  for (const wxRect& screen : screens) {
+    const wxRect shown = screen.Intersect(window);
+    if (!shown.IsEmpty()) shownArea += static_cast<long long>(shown.GetWidth()) * shown.GetHeight();
+  }
+  const long long area = static_cast<long long>(window.GetWidth()) * window.GetHeight();
+  return titleBarShown && 2 * shownArea >= area;
 }
 
 wxRect workAreaOf(const wxWindow* window) {
@@ -65,12 +76,10 @@ wxSize fitToWorkArea(const wxWindow* window, const wxSize& size) {
 void restoreNamedWindow(wxTopLevelWindow* window, const wxSize& size) {
   if (!wxPersistenceManager::Get().Register(window, new NamedWindowGeometry(window))) return;
   wxPersistenceManager::Get().Restore(window);
-  if (!liesOnAScreen(window->GetRect(), screens())) {
-    window->SetSize(fitToWorkArea(window, size));
-    window->Centre();
-    return;
-  }
   window->SetSize(fitToWorkArea(window, window->GetSize()));
+  if (placeIsUsable(window->GetRect(), screens())) return;
+  window->SetSize(fitToWorkArea(window, size));
+  window->Centre();
 }
 
 }  // namespace brevlan

@@ -1,7 +1,7 @@
 #pragma once
 // Where and how large a web window may be: never beyond the desktop's work area, and a named
-// window's stored geometry only when it lies on a screen, under a settings group that the name
-// cannot leave.
+// window's stored place only where the user can see and grab it, under a settings group that the
+// name cannot leave.
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -20,8 +20,13 @@ wxString settingsGroupName(const wxString& windowName);
 // `size` with each side cut to the work area's; unset sides (-1) stay unset.
 wxSize clampSize(const wxSize& size, const wxRect& workArea);
 
-// True when `window` overlaps one of `screens`.
-bool liesOnAScreen(const wxRect& window, const std::vector<wxRect>& screens);
+// The strip at a window's top that stands for its title bar.
+constexpr int titleBarHeight = 30;
+
+// True when a window at `window` can be seen and moved: its title bar lies on one of `screens`
+// for its whole height and at least half its width, and at least half of the window's area lies
+// on the screens.
+bool placeIsUsable(const wxRect& window, const std::vector<wxRect>& screens);
 
 // The work area of the screen that shows `window` (the first screen for none or null).
 wxRect workAreaOf(const wxWindow* window);
@@ -30,8 +35,8 @@ wxRect workAreaOf(const wxWindow* window);
 wxSize fitToWorkArea(const wxWindow* window, const wxSize& size);
 
 // Registers the named window's geometry with the toolkit's persistence and restores it: a stored
-// place on no screen is dropped (the window opens centred at `size`), a stored size is cut to the
-// work area.
+// size is cut to the work area, and a stored place that is not usable (see placeIsUsable) is
+// dropped: the window opens centred at `size`.
 void restoreNamedWindow(wxTopLevelWindow* window, const wxSize& size);
 
 }  // namespace brevlan

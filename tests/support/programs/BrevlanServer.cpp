@@ -13,6 +13,8 @@
 //   --ignore-eof         keep running after standard input ends
 //   --ignore-hup         ignore the hang-up signal
 //   --pages=DIR          serve the files below DIR (a sample page set) before the built-in pages
+// Requests for paths below /held/ get no answer until the server ends: a page load that never
+// commits.
 
 #include "ReadyMessage.h"
 
@@ -34,10 +36,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +229,26 @@ bool sendPageFile(const std::string& folder, const std::string& path, Poco::Net:
   return true;
 }
 
+// Held requests wait here until the server ends.
+std::mutex heldMutex;
+std::condition_variable heldRelease;
+bool ending = false;
+
+void holdUntilTheEnd()
+{
+  std::unique_lock<std::mutex> lock(heldMutex);
+  heldRelease.wait(lock, [] { return ending; });
+}
+
+void releaseHeldRequests()
+{
+  {
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    ending = true;
+  }
+  heldRelease.notify_all();
+}
+
 class PageHandler : public Poco::Net::HTTPRequestHandler {
 public:
   explicit PageHandler(const std::string& pageFolder) : pageFolder(pageFolder) {}
@@ -232,6 +256,10 @@ public:
   void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
   {
     const std::string path = request.getURI().substr(0, request.getURI().find('?'));
+    if (path.compare(0, 6, "/held/") == 0) {
+      holdUntilTheEnd();
+      return;
+    }
     if (sendPageFile(pageFolder, path, response))
       return;
     const std::vector<std::string> pages = {"/face/index.html", "/face/prefs.html", "/face/minfo.html",
@@ -301,6 +329,7 @@ int main(int argc, char** argv)
     while (options.ignoreEof)
       ::pause();
   }
+  releaseHeldRequests();
   server.stop();
   std::remove(processFilePath().c_str());
   return options.exitCode;

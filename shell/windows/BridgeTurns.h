@@ -1,0 +1,52 @@
+#pragma once
+// One bridge call at a time across all web windows. A call's arguments and its result pass through
+// the one system clipboard, so a page writes its arguments only while its window holds the turn,
+// and the window keeps the turn until the page has read the result. Windows wait in the order they
+// asked; a window whose page may not use the clipboard now waits until it may.
+
+#include <deque>
+
+namespace brevlan {
+
+// No turn: turns are numbered from 1.
+constexpr unsigned long noTurn = 0;
+
+// A window that takes turns.
+class BridgeTurnTaker {
+ public:
+  virtual ~BridgeTurnTaker() = default;
+  // True while the window's page may use the clipboard.
+  virtual bool mayTakeTurn() const = 0;
+  // The window got the turn.
+  virtual void turnGranted() = 0;
+};
+
+class BridgeTurns {
+ public:
+  // `taker` waits for a turn (once, however often it asks; a holder for its next one); it gets it
+  // at once when the turn is free.
+  void ask(BridgeTurnTaker& taker);
+  // A call of `taker` starts: true when it holds the turn, or takes it because it is free.
+  bool claim(BridgeTurnTaker& taker);
+  // The number of the turn held now; it names the turn for release().
+  unsigned long currentTurn() const { return turn; }
+  bool heldBy(const BridgeTurnTaker& taker) const { return holder == &taker; }
+  // Ends turn `number`, when that is still the one held, and passes the turn on.
+  void release(unsigned long number);
+  // Ends the turn `taker` holds, if any; it keeps its place when it waits.
+  void release(BridgeTurnTaker& taker);
+  // `taker` neither waits nor holds the turn any more (its page or the window went).
+  void leave(BridgeTurnTaker& taker);
+  // Gives a free turn to the first waiting window that may take it.
+  void passOn();
+
+ private:
+  std::deque<BridgeTurnTaker*> waiting;
+  BridgeTurnTaker* holder = nullptr;
+  unsigned long turn = 0;
+};
+
+// The program's one set of turns.
+BridgeTurns& bridgeTurns();
+
+}  // namespace brevlan
