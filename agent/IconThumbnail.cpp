@@ -1,20 +1,17 @@
 #include "Thumbnails.h"
 
+#include "BoundedDecode.h"
 #include "JpegWriter.h"
 #include "platform/GdiCanvas.h"
 #include "platform/ImageFile.h"
 #include "platform/ShellIcon.h"
 
 namespace brevlan {
+namespace {
 
-juce::Result iconThumbnail(const ScaleRequest& request)
+// The icon file drawn over the thumbnail's surface, in this process.
+juce::Result drawnThumbnail(const ScaleRequest& request, const juce::String& iconFile)
 {
-  const juce::StringArray names = shell::fileIconNames(request.spath);
-  if (names.isEmpty())
-    return juce::Result::fail("Error SHGetFileInfo(SHGFI_SYSICONINDEX)");
-  const juce::String iconFile = shell::largestIconFile(names);
-  if (iconFile.isEmpty())
-    return juce::Result::fail("Error SHGetImageList()");
   GdiCanvas canvas(request.width, request.height);
   if (!canvas.ok)
     return juce::Result::fail(canvas.error);
@@ -28,6 +25,21 @@ juce::Result iconThumbnail(const ScaleRequest& request)
   if (!saveImageJPEG(copy, request.tpath))
     return juce::Result::fail("Error saveImageJPEG()");
   return juce::Result::ok();
+}
+
+}  // namespace
+
+juce::Result iconThumbnail(const ScaleRequest& request)
+{
+  // The icon is looked up here, where the themes' folders are listed once for the whole run; only
+  // the picture's decode and drawing go to the bounded child.
+  const juce::StringArray names = shell::fileIconNames(request.spath);
+  if (names.isEmpty())
+    return juce::Result::fail("Error SHGetFileInfo(SHGFI_SYSICONINDEX)");
+  const juce::String iconFile = shell::largestIconFile(names);
+  if (iconFile.isEmpty())
+    return juce::Result::fail("Error SHGetImageList()");
+  return decodeInChild([&] { return drawnThumbnail(request, iconFile); }, "Error ImageList->Draw()");
 }
 
 }  // namespace brevlan

@@ -1,5 +1,6 @@
 #include "ImageFile.h"
 
+#include "JpegHeader.h"
 #include "RegularFile.h"
 
 #include <tiffio.h>
@@ -53,6 +54,30 @@ FreeImageIO readingIO()
   return io;
 }
 
+struct MemoryCloser {
+  void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+// The header of a JPEG. The JPEG decoder reads every scan of a picture that comes in several
+// before it can say anything, which for a small file that declares a huge picture takes minutes
+// and gigabytes: such a picture is described from its markers with one scan header instead.
+FIBITMAP* loadJpegHeader(std::FILE* stream, FreeImageIO& io, int flags)
+{
+  const std::optional<JpegHeader> header = readJpegHeader(stream);
+  if (!header)
+    return nullptr;
+  if (!header->multiScan) {
+    std::rewind(stream);
+    return FreeImage_LoadFromHandle(FIF_JPEG, &io, stream, flags);
+  }
+  std::optional<std::string> single = singleScanHeader(*header);
+  if (!single)
+    return nullptr;
+  const std::unique_ptr<FIMEMORY, MemoryCloser> memory(
+      FreeImage_OpenMemory(reinterpret_cast<BYTE*>(single->data()), static_cast<DWORD>(single->size())));
+  return memory != nullptr ? FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags) : nullptr;
+}
+
 }  // namespace
 
 FREE_IMAGE_FORMAT imageFormatFromContent(const juce::String& path)
@@ -73,6 +98,8 @@ FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flag
   if (stream == nullptr)
     return nullptr;
   FreeImageIO io = readingIO();
+  if (headerOnly && format == FIF_JPEG)
+    return loadJpegHeader(stream, io, flags);
   return FreeImage_LoadFromHandle(format, &io, stream, flags);
 }
 

@@ -153,7 +153,11 @@ std::string pdfDocument(const std::vector<PdfPage>& pages)
                       contents + " >>");
   }
   objects.push_back("<< /Length " + std::to_string(square.size()) + " >>\nstream\n" + square + "endstream");
+  return pdfFile(objects);
+}
 
+std::string pdfFile(const std::vector<std::string>& objects)
+{
   std::ostringstream pdf;
   pdf << "%PDF-1.4\n";
   std::vector<std::streamoff> offsets;

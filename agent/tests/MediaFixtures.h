@@ -62,6 +62,9 @@ struct PdfPage {
 // media box on an otherwise empty page.
 std::string pdfDocument(const std::vector<PdfPage>& pages);
 
+// A PDF of these objects, numbered from 1 in order, the first being the catalog.
+std::string pdfFile(const std::vector<std::string>& objects);
+
 // Three letter pages: portrait, landscape, portrait.
 std::string threePagePdf();
 

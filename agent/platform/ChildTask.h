@@ -1,0 +1,41 @@
+#pragma once
+// Work done in a short-lived child process of the agent, within a time and a memory bound, so that
+// work which runs away, takes all memory or breaks costs one request and never the agent.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace brevlan {
+
+// The bounds of one child task.
+struct ChildLimits {
+  // Wall time from the start until the child is killed.
+  std::chrono::milliseconds time;
+  // Address space the child may take beyond what it shares with the agent when it starts; 0 for
+  // no bound of its own.
+  std::int64_t addedAddressSpace = 0;
+};
+
+// How a child task ended.
+struct ChildEnd {
+  // The child's exit status when it ended by itself; nothing when it was killed at the deadline or
+  // ended by a signal (a crash, or an allocation beyond its bound that aborted it).
+  std::optional<int> exitCode;
+  // What the child wrote to its report descriptor, up to maxReportBytes.
+  std::string report;
+};
+
+// The most of a report kept; the rest is read and dropped.
+constexpr size_t maxReportBytes = 64 * 1024;
+
+// Runs `task` in a child process: its return value becomes the child's exit status, and it may
+// write a report to the descriptor it is given. The child has no standard input or output (they
+// read and write nothing), writes no core file, keeps the agent's standard error for its log, and
+// ends without running the agent's exit handlers. An exception that leaves the task ends the
+// child with status 70. The child is always ended and reaped before this returns.
+ChildEnd runInChild(const std::function<int(int reportFd)>& task, const ChildLimits& limits);
+
+}  // namespace brevlan
