@@ -58,23 +58,18 @@ struct MemoryCloser {
   void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
 };
 
-// The header of a JPEG. The JPEG decoder reads every scan of a picture that comes in several
-// before it can say anything, which for a small file that declares a huge picture takes minutes
-// and gigabytes: such a picture is described from its markers with one scan header instead.
-FIBITMAP* loadJpegHeader(std::FILE* stream, FreeImageIO& io, int flags)
+// The header of a JPEG, read from its markers rewritten for the purpose (see headerForReading):
+// the decoder would otherwise read every scan of a picture in several before it says anything,
+// which for a small file that declares a huge picture takes minutes and gigabytes, and the
+// library's metadata readers would parse every EXIF block, which can end the process.
+FIBITMAP* loadJpegHeader(std::FILE* stream, int flags)
 {
   const std::optional<JpegHeader> header = readJpegHeader(stream);
-  if (!header)
-    return nullptr;
-  if (!header->multiScan) {
-    std::rewind(stream);
-    return FreeImage_LoadFromHandle(FIF_JPEG, &io, stream, flags);
-  }
-  std::optional<std::string> single = singleScanHeader(*header);
-  if (!single)
+  std::optional<std::string> readable = header ? headerForReading(*header) : std::nullopt;
+  if (!readable)
     return nullptr;
   const std::unique_ptr<FIMEMORY, MemoryCloser> memory(
-      FreeImage_OpenMemory(reinterpret_cast<BYTE*>(single->data()), static_cast<DWORD>(single->size())));
+      FreeImage_OpenMemory(reinterpret_cast<BYTE*>(readable->data()), static_cast<DWORD>(readable->size())));
   return memory != nullptr ? FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags) : nullptr;
 }
 
@@ -99,7 +94,7 @@ FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flag
     return nullptr;
   FreeImageIO io = readingIO();
   if (headerOnly && format == FIF_JPEG)
-    return loadJpegHeader(stream, io, flags);
+    return loadJpegHeader(stream, flags);
   return FreeImage_LoadFromHandle(format, &io, stream, flags);
 }
 

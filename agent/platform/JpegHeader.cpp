@@ -38,6 +38,13 @@ bool isKnownSegment(int marker)
          || marker == 0xDC || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
 }
 
+// Application segments and comments, except the two the decoder reads itself for the colours:
+// JFIF (APP0) and Adobe (APP14).
+bool isMetadata(int marker)
+{
+  return (marker >= 0xE1 && marker <= 0xED) || marker == 0xEF || marker == 0xFE;
+}
+
 unsigned char at(const std::string& bytes, size_t index)
 {
   return static_cast<unsigned char>(bytes[index]);
@@ -170,7 +177,7 @@ std::optional<JpegHeader> readJpegHeader(std::FILE* stream)
   return header;
 }
 
-std::optional<std::string> singleScanHeader(const JpegHeader& header)
+std::optional<std::string> headerForReading(const JpegHeader& header)
 {
   const std::string& bytes = header.bytes;
   const auto frame = std::find_if(header.segments.begin(), header.segments.end(),
@@ -201,8 +208,9 @@ std::optional<std::string> singleScanHeader(const JpegHeader& header)
   }
   scan.append("\x00\x3F\x00", 3);
 
-  // The segments before the first scan as they stand, except the frame, rewritten, and the
-  // Huffman tables: the single scan uses the decoder's standard ones, which are always sound.
+  // The segments before the first scan as they stand, except the frame, rewritten, the metadata,
+  // and the Huffman tables: the single scan uses the decoder's standard ones, which are always
+  // sound.
   std::string rewritten = bytes.substr(0, 2);
   size_t copied = 2;
   for (const JpegHeader::Segment& segment : header.segments) {
@@ -211,7 +219,7 @@ std::optional<std::string> singleScanHeader(const JpegHeader& header)
     rewritten.append(bytes, copied, segment.start - copied);
     if (segment.start == frame->start)
       rewritten += sequential;
-    else if (segment.marker != huffmanTables)
+    else if (segment.marker != huffmanTables && !isMetadata(segment.marker))
       rewritten.append(bytes, segment.start, segment.end - segment.start);
     copied = segment.end;
   }

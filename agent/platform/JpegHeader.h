@@ -40,10 +40,13 @@ constexpr size_t maxJpegHeaderBytes = size_t(16) << 20;
 // maxJpegHeaderBytes before its first scan.
 std::optional<JpegHeader> readJpegHeader(std::FILE* stream);
 
-// A JPEG of the same frame, tables and markers, ending after one scan header that holds every
-// component: read by a decoder for its header facts (size, colours, metadata), it gives the
-// file's own without gathering any scan. Nothing when no such scan can be written (more components
-// than a scan holds).
-std::optional<std::string> singleScanHeader(const JpegHeader& header);
+// A JPEG of the same frame and tables, for the picture library's header read: it gives the
+// file's own size and colours, without two costs of reading the file itself. It ends after one
+// scan header that holds every component, so no scan is gathered (a file in several scans is
+// otherwise read whole first); and it holds no metadata segments (EXIF, XMP, ICC profiles, IPTC,
+// comments), whose readers in the library break on damaged blocks. The segments the decoder reads
+// for the colours (JFIF, Adobe) are kept. Nothing when no such scan can be written (more
+// components than a scan holds).
+std::optional<std::string> headerForReading(const JpegHeader& header);
 
 }  // namespace brevlan

@@ -225,4 +225,27 @@ TEST(BoundedDecode, OrdinaryPicturesOfEveryScanLayoutAreScaled)
   }
 }
 
+// A JPEG whose EXIF block claims 65281 entries in its first directory: the picture library's
+// EXIF reader follows that count far past the block and ends the process that reads it.
+TEST(HeaderRead, DamagedExifBlockNeverEndsTheAgent)
+{
+  const TempFolder temp;
+  std::vector<unsigned char> exif = exifSegment(6);
+  exif[18] = 0x01;
+  exif[19] = 0xFF;
+  std::string bytes = jpegBytes({24, 16, 3, JpegScans::oneScan, 0});
+  bytes.insert(2, std::string(exif.begin(), exif.end()));
+  const juce::String source = inside(temp, "damaged.jpg");
+  writeText(source, bytes);
+  AgentSession agent;
+
+  const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
+  ASSERT_TRUE(info.ok) << info.error;
+  EXPECT_EQ(static_cast<int>(info.result["width"]), 24);
+  EXPECT_EQ(static_cast<int>(info.result["orn"]), 0);
+  const systest::Reply made = agent.request("scale", ScaleArgs {source, inside(temp, "thumb.jpg")}.toVar());
+  EXPECT_TRUE(made.ok || made.error == "Unable to load image") << made.error;
+  EXPECT_TRUE(agent.request("help").ok);
+}
+
 }  // namespace
