@@ -55,7 +55,9 @@ int bigEndian16(const std::string& bytes, size_t index)
   return (at(bytes, index) << 8) | at(bytes, index + 1);
 }
 
-// Reads the file's bytes into the header as the decoder reads its markers.
+// Reads the file's bytes into the header as the decoder reads its markers. Past the end of the
+// file the decoder reads an end-of-image marker, again and again (0xFF 0xD9 ...): so does this
+// reader, so that a file cut inside a segment reads as the decoder reads it.
 class MarkerReader {
 public:
   MarkerReader(std::FILE* stream, std::string& bytes) : stream_(stream), bytes_(bytes) {}
@@ -64,14 +66,18 @@ public:
   {
     if (bytes_.size() >= maxJpegHeaderBytes)
       return EOF;
-    const int value = std::fgetc(stream_);
-    if (value != EOF)
-      bytes_.push_back(static_cast<char>(value));
+    int value = ended_ ? EOF : std::fgetc(stream_);
+    if (value == EOF) {
+      ended_ = true;
+      value = padding();
+    }
+    bytes_.push_back(static_cast<char>(value));
     return value;
   }
 
   // The next marker code, found as the decoder finds it: bytes other than 0xFF before it and
-  // repeated 0xFF fill bytes are passed over, and so is a stuffed 0xFF 0x00 pair. EOF at the end.
+  // repeated 0xFF fill bytes are passed over, and so is a stuffed 0xFF 0x00 pair. EOF when the
+  // header grows beyond its bound.
   int nextMarker()
   {
     for (;;) {
@@ -85,7 +91,7 @@ public:
     }
   }
 
-  // A segment's length field: big-endian, counting itself. Nothing at the end of the file.
+  // A segment's length field: big-endian, counting itself. Nothing beyond the bound.
   std::optional<size_t> length()
   {
     const int high = byte();
@@ -95,21 +101,35 @@ public:
     return static_cast<size_t>((high << 8) | low);
   }
 
-  // Reads `count` more bytes; false at the end of the file or beyond the bound.
+  // Reads `count` more bytes; false beyond the bound.
   bool take(size_t count)
   {
     if (count > maxJpegHeaderBytes - bytes_.size())
       return false;
     const size_t start = bytes_.size();
     bytes_.resize(start + count);
-    return std::fread(&bytes_[start], 1, count, stream_) == count;
+    const size_t read = ended_ ? 0 : std::fread(&bytes_[start], 1, count, stream_);
+    if (read < count)
+      ended_ = true;
+    for (size_t at = start + read; at < start + count; ++at)
+      bytes_[at] = static_cast<char>(padding());
+    return true;
   }
 
   size_t position() const { return bytes_.size(); }
 
 private:
+  int padding()
+  {
+    const int value = nextPadding_;
+    nextPadding_ = value == 0xFF ? endOfImage : 0xFF;
+    return value;
+  }
+
   std::FILE* stream_;
   std::string& bytes_;
+  bool ended_ = false;
+  int nextPadding_ = 0xFF;
 };
 
 // The frame header: precision, height, width, component count, then three bytes per component
@@ -145,7 +165,9 @@ bool readSegments(MarkerReader& reader, JpegHeader& header)
       return false;
     const size_t start = reader.position() - 2;
     const std::optional<size_t> length = reader.length();
-    if (!length || *length < 2 || !reader.take(*length - 2))
+    // The decoder takes a length below 2 in a segment it only skips or keeps as an empty one.
+    const bool skipped = (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE || marker == 0xDC;
+    if (!length || (*length < 2 && !skipped) || !reader.take(std::max<size_t>(*length, 2) - 2))
       return false;
     header.segments.push_back({marker, start, reader.position()});
     const size_t body = start + 4;
