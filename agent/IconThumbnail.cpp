@@ -7,10 +7,8 @@
 #include "platform/ShellIcon.h"
 
 namespace brevlan {
-namespace {
 
-// The icon file drawn over the thumbnail's surface, in this process.
-juce::Result drawnThumbnail(const ScaleRequest& request, const juce::String& iconFile)
+juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile)
 {
   GdiCanvas canvas(request.width, request.height);
   if (!canvas.ok)
@@ -27,19 +25,17 @@ juce::Result drawnThumbnail(const ScaleRequest& request, const juce::String& ico
   return juce::Result::ok();
 }
 
-}  // namespace
-
 juce::Result iconThumbnail(const ScaleRequest& request)
 {
   // The icon is looked up here, where the themes' folders are listed once for the whole run; only
-  // the picture's decode and drawing go to the bounded child.
+  // the picture's decode and drawing go to the decode worker.
   const juce::StringArray names = shell::fileIconNames(request.spath);
   if (names.isEmpty())
     return juce::Result::fail("Error SHGetFileInfo(SHGFI_SYSICONINDEX)");
   const juce::String iconFile = shell::largestIconFile(names);
   if (iconFile.isEmpty())
     return juce::Result::fail("Error SHGetImageList()");
-  return decodeInChild([&] { return drawnThumbnail(request, iconFile); }, "Error ImageList->Draw()");
+  return decodeInWorker(DecodeJob::icon, request, iconFile);
 }
 
 }  // namespace brevlan

@@ -1,7 +1,6 @@
 #include "ImageOrientation.h"
 
 #include "Log.h"
-#include "platform/JpegExif.h"
 #include "platform/TiffOrientation.h"
 
 #include <cstring>
@@ -25,13 +24,7 @@ std::optional<int> exifOrientation(FIBITMAP* header)
 
 std::optional<int> storedOrientation(FREE_IMAGE_FORMAT format, const juce::String& path, FIBITMAP* header)
 {
-  if (format == FIF_JPEG) {
-    const auto stored = jpegExifOrientation(path);
-    if (stored)
-      return static_cast<int>(static_cast<juce::int16>(*stored));
-    return std::nullopt;
-  }
-  if (format == FIF_RAW)
+  if (format == FIF_JPEG || format == FIF_RAW)
     return exifOrientation(header);
   if (format == FIF_TIFF) {
     const auto tagged = tiffOrientation(path);

@@ -14,9 +14,8 @@ struct DisplayOrientation {
   bool swapsSides = false;
 };
 
-// The stored orientation value, read as a signed 16-bit number: JPEG images from their EXIF blocks,
-// RAW images from their EXIF data (`header` is the image loaded without pixels), TIFF images from
-// their orientation tag.
+// The stored orientation value, read as a signed 16-bit number: JPEG and RAW images from their
+// EXIF data (`header` is the image loaded without pixels), TIFF images from their orientation tag.
 // None for other formats and when there is no usable tag.
 std::optional<int> storedOrientation(FREE_IMAGE_FORMAT format, const juce::String& path, FIBITMAP* header);
 

@@ -80,8 +80,9 @@ OwnedBitmap shrunkPngThumbnail(const juce::String& path, int size)
   return OwnedBitmap(FreeImage_Rescale(shrunk.get(), width, height, FILTER_BILINEAR));
 }
 
-// The thumbnail, made in this process.
-juce::Result decodedThumbnail(const ScaleRequest& request)
+}  // namespace
+
+juce::Result decodedImageThumbnail(const ScaleRequest& request)
 {
   const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(request.spath));
   if (format == FIF_UNKNOWN)
@@ -104,11 +105,9 @@ juce::Result decodedThumbnail(const ScaleRequest& request)
   return juce::Result::ok();
 }
 
-}  // namespace
-
 juce::Result imageThumbnail(const ScaleRequest& request)
 {
-  return decodeInChild([&request] { return decodedThumbnail(request); }, "Unable to load image");
+  return decodeInWorker(DecodeJob::image, request);
 }
 
 }  // namespace brevlan

@@ -7,11 +7,14 @@
 #include "platform/PdfLibrary.h"
 
 namespace brevlan {
-namespace {
 
-// The thumbnail of the mapped document, drawn in this process.
-juce::Result drawnThumbnail(const ScaleRequest& request, const FileMapping& mapping)
+juce::Result drawnPdfThumbnail(const ScaleRequest& request)
 {
+  const FileMapping mapping(request.spath);
+  if (!mapping.mapped)
+    return juce::Result::fail("Unable to mmap PDF file");
+  // The mapping is the document, not the decode: only what the drawing takes counts.
+  boundDecodeMemory();
   GdiCanvas canvas(request.width, request.height);
   if (!canvas.ok)
     return juce::Result::fail(canvas.error);
@@ -24,17 +27,10 @@ juce::Result drawnThumbnail(const ScaleRequest& request, const FileMapping& mapp
   return juce::Result::ok();
 }
 
-}  // namespace
-
 juce::Result pdfThumbnail(const ScaleRequest& request)
 {
-  // The document is mapped here: the child shares the mapping, and only what the drawing takes
-  // counts against its memory bound.
-  const FileMapping mapping(request.spath);
-  if (!mapping.mapped)
-    return juce::Result::fail("Unable to mmap PDF file");
   // A small page can hold a huge or endlessly compressed picture.
-  return decodeInChild([&] { return drawnThumbnail(request, mapping); }, "RenderPDFPageToDC() error");
+  return decodeInWorker(DecodeJob::pdf, request);
 }
 
 }  // namespace brevlan

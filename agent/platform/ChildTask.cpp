@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -24,6 +25,16 @@ std::int64_t addressSpaceInUse()
 {
   const std::string statm = readSmallFile("/proc/self/statm");
   return std::strtoll(statm.c_str(), nullptr, 10) * ::sysconf(_SC_PAGESIZE);
+}
+
+void setAddressSpaceBound(std::int64_t bytes, bool hard)
+{
+  rlimit bound {};
+  ::getrlimit(RLIMIT_AS, &bound);
+  bound.rlim_cur = static_cast<rlim_t>(bytes);
+  if (hard)
+    bound.rlim_max = bound.rlim_cur;
+  ::setrlimit(RLIMIT_AS, &bound);
 }
 
 // A child that has been started; killed if it still runs, and always reaped, when it goes.
@@ -56,37 +67,12 @@ private:
   pid_t pid_;
 };
 
-void limitChild(const ChildLimits& limits, std::int64_t inherited)
-{
-  const rlimit noCore {0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-  if (limits.addedAddressSpace > 0) {
-    const auto bound = static_cast<rlim_t>(inherited + limits.addedAddressSpace);
-    const rlimit addressSpace {bound, bound};
-    ::setrlimit(RLIMIT_AS, &addressSpace);
-  }
-}
-
-// The agent's standard input and output are its request and reply channel: the child must never
-// read a request or write into a reply.
-void detachFromAgentStreams()
-{
-  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (nothing < 0) {
-    ::close(STDIN_FILENO);
-    ::close(STDOUT_FILENO);
-    return;
-  }
-  ::dup2(nothing, STDIN_FILENO);
-  ::dup2(nothing, STDOUT_FILENO);
-  ::close(nothing);
-}
-
 [[noreturn]] void runChild(const std::function<int(int)>& task, const ChildLimits& limits, std::int64_t inherited,
                            int reportFd)
 {
-  limitChild(limits, inherited);
-  detachFromAgentStreams();
+  detachFromAgent(reportFd);
+  if (limits.addedAddressSpace > 0)
+    setAddressSpaceBound(inherited + limits.addedAddressSpace, true);
   int code = taskThrew;
   try {
     code = task(reportFd);
@@ -120,6 +106,29 @@ bool readReport(int readEnd, std::chrono::steady_clock::time_point deadline, std
 }
 
 }  // namespace
+
+void detachFromAgent(int kept)
+{
+  const rlimit noCore {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  if (kept > STDERR_FILENO + 1)
+    ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(kept - 1), 0);
+  ::close_range(static_cast<unsigned>(std::max(kept, STDERR_FILENO) + 1), ~0u, 0);
+  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nothing < 0) {
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    return;
+  }
+  ::dup2(nothing, STDIN_FILENO);
+  ::dup2(nothing, STDOUT_FILENO);
+  ::close(nothing);
+}
+
+void boundAddressSpace(std::int64_t added, bool hard)
+{
+  setAddressSpaceBound(addressSpaceInUse() + added, hard);
+}
 
 ChildEnd runInChild(const std::function<int(int reportFd)>& task, const ChildLimits& limits)
 {

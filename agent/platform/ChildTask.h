@@ -33,9 +33,20 @@ constexpr size_t maxReportBytes = 64 * 1024;
 
 // Runs `task` in a child process: its return value becomes the child's exit status, and it may
 // write a report to the descriptor it is given. The child has no standard input or output (they
-// read and write nothing), writes no core file, keeps the agent's standard error for its log, and
+// read and write nothing), holds no other descriptor of the agent's, writes no core file, keeps
+// the agent's standard error for its log, and
 // ends without running the agent's exit handlers. An exception that leaves the task ends the
 // child with status 70. The child is always ended and reaped before this returns.
 ChildEnd runInChild(const std::function<int(int reportFd)>& task, const ChildLimits& limits);
+
+// For a child of the agent: its standard input and output become nothing (the agent's are its
+// request and reply channel, which a child must never read or write), every other descriptor but
+// standard error and `kept` is closed (a child must not hold what the agent releases, such as the
+// keep-awake lock), and it writes no core file.
+void detachFromAgent(int kept);
+
+// Bounds this process's address space to what it holds now plus `added` bytes. A soft bound may be
+// set anew (raised too) for the next piece of work; a hard one stays for the process's life.
+void boundAddressSpace(std::int64_t added, bool hard);
 
 }  // namespace brevlan

@@ -1,5 +1,6 @@
 #include "ImageFile.h"
 
+#include "JpegExif.h"
 #include "JpegHeader.h"
 #include "RegularFile.h"
 
@@ -58,10 +59,30 @@ struct MemoryCloser {
   void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
 };
 
+// Gives the header the Orientation tag the library's EXIF reader would have given it.
+void keepOrientation(FIBITMAP* header, std::optional<juce::uint16> orientation)
+{
+  if (!orientation)
+    return;
+  FITAG* const tag = FreeImage_CreateTag();
+  if (tag == nullptr)
+    return;
+  juce::uint16 value = *orientation;
+  FreeImage_SetTagKey(tag, "Orientation");
+  FreeImage_SetTagID(tag, 0x0112);
+  FreeImage_SetTagType(tag, FIDT_SHORT);
+  FreeImage_SetTagCount(tag, 1);
+  FreeImage_SetTagLength(tag, sizeof value);
+  FreeImage_SetTagValue(tag, &value);
+  FreeImage_SetMetadata(FIMD_EXIF_MAIN, header, "Orientation", tag);
+  FreeImage_DeleteTag(tag);
+}
+
 // The header of a JPEG, read from its markers rewritten for the purpose (see headerForReading):
 // the decoder would otherwise read every scan of a picture in several before it says anything,
 // which for a small file that declares a huge picture takes minutes and gigabytes, and the
-// library's metadata readers would parse every EXIF block, which can end the process.
+// library's metadata readers would parse every EXIF block, which can end the process: its
+// orientation is read by the agent's own EXIF reader instead.
 FIBITMAP* loadJpegHeader(std::FILE* stream, int flags)
 {
   const std::optional<JpegHeader> header = readJpegHeader(stream);
@@ -70,7 +91,10 @@ FIBITMAP* loadJpegHeader(std::FILE* stream, int flags)
     return nullptr;
   const std::unique_ptr<FIMEMORY, MemoryCloser> memory(
       FreeImage_OpenMemory(reinterpret_cast<BYTE*>(readable->data()), static_cast<DWORD>(readable->size())));
-  return memory != nullptr ? FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags) : nullptr;
+  FIBITMAP* const loaded = memory != nullptr ? FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags) : nullptr;
+  if (loaded != nullptr)
+    keepOrientation(loaded, jpegExifOrientation(*header));
+  return loaded;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "JpegExif.h"
 
-#include "RegularFile.h"
-
 #include <cstring>
 
 namespace brevlan {
@@ -146,14 +144,6 @@ std::optional<juce::uint16> jpegExifOrientation(const JpegHeader& header)
   }
   // A tag in the first directory is the one looked at, usable or not.
   return main.present ? main.value : exif.value;
-}
-
-std::optional<juce::uint16> jpegExifOrientation(const juce::String& path)
-{
-  RegularFile file(path);
-  std::FILE* const stream = file.stream();
-  const std::optional<JpegHeader> header = stream != nullptr ? readJpegHeader(stream) : std::nullopt;
-  return header ? jpegExifOrientation(*header) : std::nullopt;
 }
 
 }  // namespace brevlan

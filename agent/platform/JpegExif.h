@@ -17,7 +17,4 @@ namespace brevlan {
 // no SHORT with a value, or when no block holds one.
 std::optional<juce::uint16> jpegExifOrientation(const JpegHeader& header);
 
-// The same, reading the file's markers first.
-std::optional<juce::uint16> jpegExifOrientation(const juce::String& path);
-
 }  // namespace brevlan

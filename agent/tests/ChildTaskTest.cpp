@@ -1,12 +1,14 @@
-// Work in a bounded child process: what comes back, how each kind of end is told apart, and the
-// bounds the child runs under; and the thumbnail decode built on it.
+// Work in bounded child processes: a one-off task (what comes back, how each kind of end is told
+// apart, the bounds it runs under), and the decode worker that serves job after job.
 
 #include "BoundedDecode.h"
-#include "ScopedVariable.h"
 #include "platform/ChildTask.h"
+#include "platform/WorkerProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -102,51 +104,100 @@ TEST_P(ChildTask, EndsAsItsWorkDid)
 INSTANTIATE_TEST_SUITE_P(Tasks, ChildTask, ::testing::ValuesIn(childCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-struct DecodeCase {
+// The decode worker's process: replies come back, one process serves job after job, and a job
+// that breaks it or overruns its time gets no reply and the next job a new process.
+struct WorkerCase {
   const char* label;
-  std::function<juce::Result()> make;
-  std::string outcome;  // the failure text, empty for success
+  std::string job;
+  std::optional<std::string> reply;  // nothing: the worker was ended
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* out)
+void PrintTo(const WorkerCase& c, std::ostream* out)
 {
   *out << c.label;
 }
 
-const DecodeCase decodeCases[] = {
-    {"SuccessComesBack", [] { return juce::Result::ok(); }, ""},
-    {"TheMakersOwnFailureComesBack", [] { return juce::Result::fail("FreeImage_SaveU() error"); },
-     "FreeImage_SaveU() error"},
-    {"UnicodeFailureTextComesBackWhole", [] { return juce::Result::fail(juce::CharPointer_UTF8("Fehler \xc3\xa4")); },
-     "Fehler \xc3\xa4"},
-    {"CrashBecomesTheOverrunText", []() -> juce::Result { std::abort(); }, "Unable to load image"},
-    {"ExceptionBecomesTheOverrunText", []() -> juce::Result { throw std::bad_alloc(); }, "Unable to load image"},
-    {"OverrunBecomesTheOverrunText", []() -> juce::Result { for (;;) ::pause(); }, "Unable to load image"},
-};
-
-class BoundedDecodeOutcome : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(BoundedDecodeOutcome, IsTheMakersOrTheOverrunText)
+std::string serveTestJob(const std::string& job)
 {
-  const testsupport::ScopedVariable quick("BREVLAN_TEST_DECODE_SECONDS", "0.3");
-  const juce::Result made = brevlan::decodeInChild(GetParam().make, "Unable to load image");
-  EXPECT_EQ(made.getErrorMessage().toStdString(), GetParam().outcome);
+  if (job == "abort")
+    std::abort();
+  if (job == "throw")
+    throw std::runtime_error("broken");
+  if (job == "hang")
+    for (;;)
+      ::pause();
+  if (job == "beyond the memory bound") {
+    brevlan::boundDecodeMemory();
+    void* const block = std::malloc(static_cast<size_t>(brevlan::decodeAddressSpace) + (size_t(256) << 20));
+    return block == nullptr ? "refused" : "granted";
+  }
+  if (job == "within the memory bound") {
+    brevlan::boundDecodeMemory();
+    void* const block = std::malloc(size_t(256) << 20);
+    std::free(block);
+    return block == nullptr ? "refused" : "granted";
+  }
+  return "done: " + job;
 }
 
-INSTANTIATE_TEST_SUITE_P(Makers, BoundedDecodeOutcome, ::testing::ValuesIn(decodeCases),
+const WorkerCase workerCases[] = {
+    {"ReplyComesBack", "picture", std::string("done: picture")},
+    {"EmptyJobAndReply", "", std::string("done: ")},
+    {"AbortEndsTheWorker", "abort", std::nullopt},
+    {"ExceptionEndsTheWorker", "throw", std::nullopt},
+    {"OverrunEndsTheWorker", "hang", std::nullopt},
+    {"AllocationBeyondTheMemoryBoundIsRefused", "beyond the memory bound", std::string("refused")},
+    {"AllocationWithinTheMemoryBoundIsGranted", "within the memory bound", std::string("granted")},
+};
+
+class DecodeWorker : public ::testing::TestWithParam<WorkerCase> {};
+
+TEST_P(DecodeWorker, AnswersOrIsEndedAndTheNextJobIsServed)
+{
+  brevlan::WorkerProcess worker(serveTestJob);
+  const auto time = std::chrono::milliseconds(300);
+  ASSERT_EQ(worker.run("first", std::chrono::seconds(30)), std::optional<std::string>("done: first"));
+  const int first = worker.pid();
+
+  EXPECT_EQ(worker.run(GetParam().job, GetParam().job == "hang" ? time : std::chrono::seconds(30)), GetParam().reply);
+  // The same process goes on after a reply; after no reply there is none until the next job.
+  EXPECT_EQ(worker.pid(), GetParam().reply ? first : -1);
+  EXPECT_EQ(worker.run("next", std::chrono::seconds(30)), std::optional<std::string>("done: next"));
+  EXPECT_GT(worker.pid(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, DecodeWorker, ::testing::ValuesIn(workerCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
-// The decode's memory bound: a picture's worth beyond it is refused in the child, and the agent
-// never holds it.
-TEST(BoundedDecodeMemory, MoreThanTheBoundIsNeverGranted)
+// Neither kind of child holds a descriptor the agent had open: the agent's keep-awake lock is one,
+// released when the agent closes it only if no child holds a copy.
+TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
 {
-  const juce::Result made = brevlan::decodeInChild(
-      [] {
-        void* const block = std::malloc(static_cast<size_t>(brevlan::decodeAddressSpace) + (size_t(256) << 20));
-        return block == nullptr ? juce::Result::fail("refused") : juce::Result::ok();
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) >= 0 ? "open" : "closed"; };
+  const ChildEnd end = runInChild(
+      [&](int report) {
+        return writeText(report, std::string(isOpen(ends[0])) + " " + isOpen(ends[1]) + " " + isOpen(STDERR_FILENO)) ? 0 : 1;
       },
-      "Unable to load image");
-  EXPECT_TRUE(made.failed());
+      ample);
+  EXPECT_EQ(end.report, "closed closed open");
+  brevlan::WorkerProcess worker([&](const std::string&) {
+    return std::string(isOpen(ends[0])) + " " + isOpen(ends[1]) + " " + isOpen(STDERR_FILENO);
+  });
+  EXPECT_EQ(worker.run("", std::chrono::seconds(30)), std::optional<std::string>("closed closed open"));
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+// A worker that is gone between jobs (ended from outside) is replaced for the next job.
+TEST(DecodeWorkerLife, AWorkerKilledBetweenJobsIsReplaced)
+{
+  brevlan::WorkerProcess worker(serveTestJob);
+  ASSERT_TRUE(worker.run("one", std::chrono::seconds(30)));
+  ::kill(worker.pid(), SIGKILL);
+  EXPECT_EQ(worker.run("two", std::chrono::seconds(30)), std::nullopt);
+  EXPECT_EQ(worker.run("three", std::chrono::seconds(30)), std::optional<std::string>("done: three"));
 }
 
 }  // namespace
