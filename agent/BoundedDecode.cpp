@@ -45,6 +45,8 @@ std::string jobText(DecodeJob job, const ScaleRequest& request, const juce::Stri
 
 juce::Result runJob(const juce::var& job)
 {
+  // Each job is bounded from what the worker holds when it begins, not by the last job's bound.
+  liftAddressSpaceBound();
   ScaleRequest request;
   request.spath = job["spath"].toString();
   request.tpath = job["tpath"].toString();

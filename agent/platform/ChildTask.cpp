@@ -130,6 +130,14 @@ void boundAddressSpace(std::int64_t added, bool hard)
   setAddressSpaceBound(addressSpaceInUse() + added, hard);
 }
 
+void liftAddressSpaceBound()
+{
+  rlimit bound {};
+  ::getrlimit(RLIMIT_AS, &bound);
+  bound.rlim_cur = bound.rlim_max;
+  ::setrlimit(RLIMIT_AS, &bound);
+}
+
 ChildEnd runInChild(const std::function<int(int reportFd)>& task, const ChildLimits& limits)
 {
   ChildEnd end;

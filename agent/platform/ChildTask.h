@@ -49,4 +49,7 @@ void detachFromAgent(int kept);
 // set anew (raised too) for the next piece of work; a hard one stays for the process's life.
 void boundAddressSpace(std::int64_t added, bool hard);
 
+// Lifts a soft bound set by boundAddressSpace, up to the hard one.
+void liftAddressSpaceBound();
+
 }  // namespace brevlan

@@ -129,11 +129,24 @@ bool WorkerProcess::start()
   ::close(ends[1]);
   pid_ = pid;
   channel_ = ends[0];
+  owner_ = ::getpid();
   return true;
+}
+
+void WorkerProcess::forgetInherited()
+{
+  if (pid_ < 0 || owner_ == ::getpid())
+    return;
+  // A copy of the process that owns the child, made by fork: the child serves the owner, with the
+  // owner's rights and limits, and is the owner's to end.
+  ::close(channel_);
+  pid_ = -1;
+  channel_ = -1;
 }
 
 void WorkerProcess::end()
 {
+  forgetInherited();
   if (pid_ < 0)
     return;
   ::close(channel_);
@@ -147,6 +160,7 @@ void WorkerProcess::end()
 std::optional<std::string> WorkerProcess::run(const std::string& job, std::chrono::milliseconds time)
 {
   const auto deadline = Clock::now() + time;
+  forgetInherited();
   if (pid_ < 0 && !start())
     return std::nullopt;
   std::optional<std::string> reply;

@@ -32,10 +32,12 @@ public:
 private:
   bool start();
   void end();
+  void forgetInherited();
 
   Serve serve_;
   int pid_ = -1;
   int channel_ = -1;  // the agent's end of the socket pair to the child
+  int owner_ = -1;    // the process that started the child: a copy made by fork has its own
 };
 
 }  // namespace brevlan

@@ -190,6 +190,22 @@ TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
   ::close(ends[1]);
 }
 
+// A copy of the owner made by fork (a test's child that gives up rights or sets limits) gets a
+// worker of its own, with its rights and limits, and leaves the owner's alone.
+TEST(DecodeWorkerLife, AForkedCopyStartsAWorkerOfItsOwn)
+{
+  brevlan::WorkerProcess worker([](const std::string&) { return std::to_string(::getppid()); });
+  ASSERT_EQ(worker.run("", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+  const ChildEnd copy = runInChild(
+      [&](int report) {
+        const std::optional<std::string> parent = worker.run("", std::chrono::seconds(30));
+        return parent && writeText(report, *parent == std::to_string(::getpid()) ? "own" : "owner's") ? 0 : 1;
+      },
+      ample);
+  EXPECT_EQ(copy.report, "own");
+  EXPECT_EQ(worker.run("", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+}
+
 // A worker that is gone between jobs (ended from outside) is replaced for the next job.
 TEST(DecodeWorkerLife, AWorkerKilledBetweenJobsIsReplaced)
 {
