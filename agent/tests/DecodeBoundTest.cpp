@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -222,6 +223,26 @@ TEST(BoundedDecode, OrdinaryPicturesOfEveryScanLayoutAreScaled)
     EXPECT_EQ(static_cast<juce::int64>(made.result), juce::File(target).getSize());
     EXPECT_EQ(inspectJpeg(target).width, 100);
     EXPECT_EQ(inspectJpeg(target).height, 75);
+  }
+}
+
+// The worker lives on between requests: each request's memory bound counts from where that request
+// begins, and a document's mapping is not part of it.
+TEST(BoundedDecode, EachRequestIsBoundedFromItsOwnStart)
+{
+  const TempFolder temp;
+  AgentSession agent;
+  const juce::String picture = inside(temp, "picture.jpg");
+  writeText(picture, jpegBytes({64, 48, 3, JpegScans::oneScan, 0}));
+  const juce::String document = inside(temp, "sparse.pdf");
+  writeText(document, threePagePdf());
+  // Beyond what the PDF reader takes (2 GiB), and beyond the decode's memory bound once mapped.
+  ASSERT_EQ(::truncate(document.toRawUTF8(), juce::int64(5) << 30), 0);
+  ScaleArgs pdf {document, inside(temp, "page.jpg")};
+  pdf.mtype = 8;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(agent.request("scale", ScaleArgs {picture, inside(temp, "thumb.jpg")}.toVar()).ok);
+    EXPECT_EQ(agent.request("scale", pdf.toVar()).error, "RenderPDFPageToDC() error");
   }
 }
 
