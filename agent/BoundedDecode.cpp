@@ -95,6 +95,11 @@ juce::Result decodeInWorker(DecodeJob job, const ScaleRequest& request, const ju
   return juce::Result::fail(juce::String::fromUTF8(reply->data() + 1, static_cast<int>(reply->size() - 1)));
 }
 
+void startDecodeWorker()
+{
+  decodeWorker().prepare();
+}
+
 void boundDecodeMemory()
 {
   boundAddressSpace(decodeAddressSpace, false);

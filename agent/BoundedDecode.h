@@ -29,6 +29,9 @@ enum class DecodeJob { image, pdf, icon };
 // maker's text for a picture it could not load instead.
 juce::Result decodeInWorker(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile = {});
 
+// Starts the decode worker ahead of the first thumbnail, which would otherwise wait for it.
+void startDecodeWorker();
+
 // In the worker: bounds the memory of the work that follows to what the worker holds now plus
 // decodeAddressSpace. A maker that first maps its file calls it once the file is mapped, so that
 // only what the decode takes counts.

@@ -157,6 +157,12 @@ void WorkerProcess::end()
   channel_ = -1;
 }
 
+bool WorkerProcess::prepare()
+{
+  forgetInherited();
+  return pid_ >= 0 || start();
+}
+
 std::optional<std::string> WorkerProcess::run(const std::string& job, std::chrono::milliseconds time)
 {
   const auto deadline = Clock::now() + time;

@@ -26,6 +26,9 @@ public:
   // broke, or took longer than `time`: it has then been ended and reaped.
   std::optional<std::string> run(const std::string& job, std::chrono::milliseconds time);
 
+  // Starts the child now, so that the first job does not wait for it. False when it cannot.
+  bool prepare();
+
   // The child's process id, -1 while there is none.
   int pid() const { return pid_; }
 
