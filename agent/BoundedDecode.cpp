@@ -102,7 +102,7 @@ void startDecodeWorker()
 
 void boundDecodeMemory()
 {
-  boundAddressSpace(decodeAddressSpace, false);
+  boundAddressSpace(decodeAddressSpace);
 }
 
 }  // namespace brevlan

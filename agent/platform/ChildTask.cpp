@@ -27,16 +27,6 @@ std::int64_t addressSpaceInUse()
   return std::strtoll(statm.c_str(), nullptr, 10) * ::sysconf(_SC_PAGESIZE);
 }
 
-void setAddressSpaceBound(std::int64_t bytes, bool hard)
-{
-  rlimit bound {};
-  ::getrlimit(RLIMIT_AS, &bound);
-  bound.rlim_cur = static_cast<rlim_t>(bytes);
-  if (hard)
-    bound.rlim_max = bound.rlim_cur;
-  ::setrlimit(RLIMIT_AS, &bound);
-}
-
 // A child that has been started; killed if it still runs, and always reaped, when it goes.
 class Child {
 public:
@@ -67,12 +57,9 @@ private:
   pid_t pid_;
 };
 
-[[noreturn]] void runChild(const std::function<int(int)>& task, const ChildLimits& limits, std::int64_t inherited,
-                           int reportFd)
+[[noreturn]] void runChild(const std::function<int(int)>& task, int reportFd)
 {
   detachFromAgent(reportFd);
-  if (limits.addedAddressSpace > 0)
-    setAddressSpaceBound(inherited + limits.addedAddressSpace, true);
   int code = taskThrew;
   try {
     code = task(reportFd);
@@ -125,9 +112,12 @@ void detachFromAgent(int kept)
   ::close(nothing);
 }
 
-void boundAddressSpace(std::int64_t added, bool hard)
+void boundAddressSpace(std::int64_t added)
 {
-  setAddressSpaceBound(addressSpaceInUse() + added, hard);
+  rlimit bound {};
+  ::getrlimit(RLIMIT_AS, &bound);
+  bound.rlim_cur = static_cast<rlim_t>(addressSpaceInUse() + added);
+  ::setrlimit(RLIMIT_AS, &bound);
 }
 
 void liftAddressSpaceBound()
@@ -138,7 +128,7 @@ void liftAddressSpaceBound()
   ::setrlimit(RLIMIT_AS, &bound);
 }
 
-ChildEnd runInChild(const std::function<int(int reportFd)>& task, const ChildLimits& limits)
+ChildEnd runInChild(const std::function<int(int reportFd)>& task, std::chrono::milliseconds time)
 {
   ChildEnd end;
   int ends[2];
@@ -146,14 +136,13 @@ ChildEnd runInChild(const std::function<int(int reportFd)>& task, const ChildLim
     return end;
   FileDescriptor readEnd(ends[0]);
   FileDescriptor writeEnd(ends[1]);
-  const std::int64_t inherited = limits.addedAddressSpace > 0 ? addressSpaceInUse() : 0;
-  const auto deadline = std::chrono::steady_clock::now() + limits.time;
+  const auto deadline = std::chrono::steady_clock::now() + time;
   const pid_t pid = ::fork();
   if (pid < 0)
     return end;
   if (pid == 0) {
     readEnd.reset();
-    runChild(task, limits, inherited, writeEnd.get());
+    runChild(task, writeEnd.get());
   }
   Child child(pid);
   // The child holds the only write end now, so the report ends when the child does.

@@ -95,7 +95,7 @@ BroadcastOutcome outcomeOf(const ChildEnd& end)
 
 BroadcastOutcome broadcastWindowMessage(const std::string& name)
 {
-  return outcomeOf(runInChild([&name](int) { return static_cast<int>(postFromChild(name)); }, {answerTime}));
+  return outcomeOf(runInChild([&name](int) { return static_cast<int>(postFromChild(name)); }, answerTime));
 }
 
 }  // namespace brevlan

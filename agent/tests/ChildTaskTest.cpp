@@ -22,7 +22,6 @@
 #include <string>
 
 using brevlan::ChildEnd;
-using brevlan::ChildLimits;
 using brevlan::runInChild;
 
 namespace {
@@ -42,7 +41,7 @@ std::string linkTarget(const char* path)
 struct ChildCase {
   const char* label;
   std::function<int(int)> task;
-  ChildLimits limits;
+  std::chrono::milliseconds time;
   std::optional<int> exitCode;  // nothing: killed, or ended by a signal
   std::string report;
 };
@@ -52,7 +51,7 @@ void PrintTo(const ChildCase& c, std::ostream* out)
   *out << c.label;
 }
 
-constexpr ChildLimits ample {std::chrono::seconds(30), 0};
+constexpr std::chrono::milliseconds ample = std::chrono::seconds(30);
 
 const ChildCase childCases[] = {
     {"ExitStatusComesBack", [](int) { return 3; }, ample, 3, ""},
@@ -63,22 +62,8 @@ const ChildCase childCases[] = {
     {"ExceptionEndsWithStatus70", [](int) -> int { throw std::runtime_error("broken"); }, ample, 70, ""},
     {"AbortIsNoExitStatus", [](int fd) { writeText(fd, "partial"); std::abort(); return 0; }, ample, std::nullopt,
      "partial"},
-    {"OverrunIsKilledAtTheDeadline", [](int) { for (;;) ::pause(); return 0; }, {std::chrono::milliseconds(200), 0},
+    {"OverrunIsKilledAtTheDeadline", [](int) { for (;;) ::pause(); return 0; }, std::chrono::milliseconds(200),
      std::nullopt, ""},
-    {"AllocationBeyondTheAddressBoundFails",
-     [](int fd) {
-       void* const block = std::malloc(size_t(1) << 30);
-       writeText(fd, block == nullptr ? "refused" : "granted");
-       return 0;
-     },
-     {std::chrono::seconds(30), std::int64_t(64) << 20}, 0, "refused"},
-    {"AllocationWithinTheAddressBoundIsGranted",
-     [](int fd) {
-       void* const block = std::malloc(size_t(16) << 20);
-       writeText(fd, block == nullptr ? "refused" : "granted");
-       return 0;
-     },
-     {std::chrono::seconds(30), std::int64_t(64) << 20}, 0, "granted"},
     {"StandardInputAndOutputAreNothing",
      [](int fd) { return writeText(fd, linkTarget("/proc/self/fd/0") + " " + linkTarget("/proc/self/fd/1")) ? 0 : 1; },
      ample, 0, "/dev/null /dev/null"},
@@ -96,7 +81,7 @@ class ChildTask : public ::testing::TestWithParam<ChildCase> {};
 TEST_P(ChildTask, EndsAsItsWorkDid)
 {
   const ChildCase& c = GetParam();
-  const ChildEnd end = runInChild(c.task, c.limits);
+  const ChildEnd end = runInChild(c.task, c.time);
   EXPECT_EQ(end.exitCode, c.exitCode);
   EXPECT_EQ(end.report, c.report);
 }
