@@ -35,9 +35,11 @@ struct JpegHeader {
 // real files hold a few of them.
 constexpr size_t maxJpegHeaderBytes = size_t(16) << 20;
 
-// Reads the markers from the stream's position (the file's start) up to the first scan's header.
-// Nothing when the file is no JPEG, has no frame or scan header before its end, or holds more than
-// maxJpegHeaderBytes before its first scan.
+// Reads the markers from the stream's position (the file's start) up to the first scan's header, as
+// the decoder reads them (past the file's end it reads end-of-image markers, as the decoder does).
+// Nothing when the file is no JPEG, is one the decoder refuses before its first scan (another kind
+// of frame, a second frame, an unknown marker), ends before a frame and a scan header, or holds
+// more than maxJpegHeaderBytes before its first scan.
 std::optional<JpegHeader> readJpegHeader(std::FILE* stream);
 
 // A JPEG of the same frame and tables, for the picture library's header read: it gives the
