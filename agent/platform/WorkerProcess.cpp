@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 namespace brevlan {
 namespace {
@@ -116,19 +117,17 @@ bool WorkerProcess::start()
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     return false;
+  FileDescriptor agentEnd(ends[0]);
+  FileDescriptor childEnd(ends[1]);
   const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(ends[0]);
-    ::close(ends[1]);
+  if (pid < 0)
     return false;
-  }
   if (pid == 0) {
-    ::close(ends[0]);
-    serveJobs(serve_, ends[1]);
+    agentEnd.reset();
+    serveJobs(serve_, childEnd.get());
   }
-  ::close(ends[1]);
   pid_ = pid;
-  channel_ = ends[0];
+  channel_ = std::move(agentEnd);
   owner_ = ::getpid();
   return true;
 }
@@ -139,9 +138,8 @@ void WorkerProcess::forgetInherited()
     return;
   // A copy of the process that owns the child, made by fork: the child serves the owner, with the
   // owner's rights and limits, and is the owner's to end.
-  ::close(channel_);
+  channel_.reset();
   pid_ = -1;
-  channel_ = -1;
 }
 
 void WorkerProcess::end()
@@ -149,12 +147,11 @@ void WorkerProcess::end()
   forgetInherited();
   if (pid_ < 0)
     return;
-  ::close(channel_);
+  channel_.reset();
   ::kill(pid_, SIGKILL);
   while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
-  channel_ = -1;
 }
 
 bool WorkerProcess::prepare()
@@ -170,8 +167,8 @@ std::optional<std::string> WorkerProcess::run(const std::string& job, std::chron
   if (pid_ < 0 && !start())
     return std::nullopt;
   std::optional<std::string> reply;
-  if (sendMessage(channel_, job))
-    reply = receiveMessage(channel_, deadline);
+  if (sendMessage(channel_.get(), job))
+    reply = receiveMessage(channel_.get(), deadline);
   if (!reply)
     end();
   return reply;

@@ -4,6 +4,8 @@
 // between jobs: a new process per job would pay for the agent's whole address space again, page by
 // page, on every request. A child that overran or broke is ended, and the next job starts a new one.
 
+#include "FileDescriptor.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -39,7 +41,7 @@ private:
 
   Serve serve_;
   int pid_ = -1;
-  int channel_ = -1;  // the agent's end of the socket pair to the child
+  FileDescriptor channel_;  // the agent's end of the socket pair to the child
   int owner_ = -1;    // the process that started the child: a copy made by fork has its own
 };
 
