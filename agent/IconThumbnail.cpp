@@ -1,5 +1,6 @@
 #include "Thumbnails.h"
 
+#include "BoundedDecode.h"
 #include "JpegWriter.h"
 #include "platform/GdiCanvas.h"
 #include "platform/ImageFile.h"
@@ -7,14 +8,8 @@
 
 namespace brevlan {
 
-juce::Result iconThumbnail(const ScaleRequest& request)
+juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile)
 {
-  const juce::StringArray names = shell::fileIconNames(request.spath);
-  if (names.isEmpty())
-    return juce::Result::fail("Error SHGetFileInfo(SHGFI_SYSICONINDEX)");
-  const juce::String iconFile = shell::largestIconFile(names);
-  if (iconFile.isEmpty())
-    return juce::Result::fail("Error SHGetImageList()");
   GdiCanvas canvas(request.width, request.height);
   if (!canvas.ok)
     return juce::Result::fail(canvas.error);
@@ -28,6 +23,19 @@ juce::Result iconThumbnail(const ScaleRequest& request)
   if (!saveImageJPEG(copy, request.tpath))
     return juce::Result::fail("Error saveImageJPEG()");
   return juce::Result::ok();
+}
+
+juce::Result iconThumbnail(const ScaleRequest& request)
+{
+  // The icon is looked up here, where the themes' folders are listed once for the whole run; only
+  // the picture's decode and drawing go to the decode worker.
+  const juce::StringArray names = shell::fileIconNames(request.spath);
+  if (names.isEmpty())
+    return juce::Result::fail("Error SHGetFileInfo(SHGFI_SYSICONINDEX)");
+  const juce::String iconFile = shell::largestIconFile(names);
+  if (iconFile.isEmpty())
+    return juce::Result::fail("Error SHGetImageList()");
+  return decodeInWorker(DecodeJob::icon, request, iconFile);
 }
 
 }  // namespace brevlan

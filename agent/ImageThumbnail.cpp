@@ -1,7 +1,9 @@
 #include "Thumbnails.h"
 
+#include "BoundedDecode.h"
 #include "JpegWriter.h"
 #include "MediaInfo.h"
+#include "PixelBudget.h"
 #include "platform/ImageFile.h"
 #include "platform/PictureHeader.h"
 #include "platform/ShrunkPng.h"
@@ -22,45 +24,6 @@ struct OrientationStep {
 constexpr OrientationStep orientationTable[8] = {
     {0, false}, {0, true}, {180, false}, {180, true}, {270, true}, {270, false}, {90, true}, {90, false},
 };
-
-// JPEG decoding can stop at a reduced scale no smaller than a size hint, which FreeImage takes
-// from the upper 16 bits of the load flags. The hint is kept within those bits as a positive number.
-int loadFlags(FREE_IMAGE_FORMAT format, int size)
-{
-  if (format == FIF_RAW)
-    return RAW_PREVIEW;
-  if (format != FIF_JPEG)
-    return 0;
-  const int hint = std::clamp(size, 0, 0x7FFF);
-  return (hint << 16) | JPEG_EXIFROTATE;
-}
-
-// The pixels a load with these flags decodes: a JPEG with a size hint is decoded at the largest
-// of 1/8, 1/4 or 1/2 of its size that still covers the hint, as the JPEG loader chooses.
-juce::int64 decodedPixels(FREE_IMAGE_FORMAT format, int flags, const PictureSize& declared)
-{
-  const juce::int64 hint = format == FIF_JPEG ? (flags >> 16) : 0;
-  const juce::int64 longSide = std::max(declared.width, declared.height);
-  juce::int64 divisor = 1;
-  if (hint > 0) {
-    for (const juce::int64 candidate : {8, 4, 2}) {
-      if (longSide >= hint * candidate) {
-        divisor = candidate;
-        break;
-      }
-    }
-  }
-  const auto reduced = [divisor](juce::int64 side) { return (side + divisor - 1) / divisor; };
-  return reduced(declared.width) * reduced(declared.height);
-}
-
-// A picture whose header declares more pixels than the agent decodes is refused before a pixel
-// is read: a small file can declare a picture of gigabytes.
-bool fitsPixelBudget(FREE_IMAGE_FORMAT format, const juce::String& path, int flags)
-{
-  const auto declared = declaredPictureSize(format, path);
-  return !declared || decodedPixels(format, flags, *declared) <= maxDecodedPixels;
-}
 
 // Orientations outside 2 to 8 leave the picture as it is.
 OwnedBitmap turnUpright(OwnedBitmap picture, int orn)
@@ -119,13 +82,13 @@ OwnedBitmap shrunkPngThumbnail(const juce::String& path, int size)
 
 }  // namespace
 
-juce::Result imageThumbnail(const ScaleRequest& request)
+juce::Result decodedImageThumbnail(const ScaleRequest& request)
 {
   const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(request.spath));
   if (format == FIF_UNKNOWN)
     return juce::Result::fail("Unrecognized image format");
   const int size = std::max(request.width, request.height);
-  const int flags = loadFlags(format, size);
+  const int flags = thumbnailLoadFlags(format, size);
   if (!fitsPixelBudget(format, request.spath, flags))
     return juce::Result::fail("Image is too large");
   OwnedBitmap thumbnail = format == FIF_PNG ? shrunkPngThumbnail(request.spath, size) : nullptr;
@@ -140,6 +103,11 @@ juce::Result imageThumbnail(const ScaleRequest& request)
   if (!saveImageJPEG(thumbnail.release(), request.tpath))
     return juce::Result::fail("FreeImage_SaveU() error");
   return juce::Result::ok();
+}
+
+juce::Result imageThumbnail(const ScaleRequest& request)
+{
+  return decodeInWorker(DecodeJob::image, request);
 }
 
 }  // namespace brevlan

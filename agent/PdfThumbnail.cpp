@@ -1,5 +1,6 @@
 #include "Thumbnails.h"
 
+#include "BoundedDecode.h"
 #include "JpegWriter.h"
 #include "platform/FileMapping.h"
 #include "platform/GdiCanvas.h"
@@ -7,11 +8,13 @@
 
 namespace brevlan {
 
-juce::Result pdfThumbnail(const ScaleRequest& request)
+juce::Result drawnPdfThumbnail(const ScaleRequest& request)
 {
   const FileMapping mapping(request.spath);
   if (!mapping.mapped)
     return juce::Result::fail("Unable to mmap PDF file");
+  // The mapping is the document, not the decode: only what the drawing takes counts.
+  boundDecodeMemory();
   GdiCanvas canvas(request.width, request.height);
   if (!canvas.ok)
     return juce::Result::fail(canvas.error);
@@ -22,6 +25,12 @@ juce::Result pdfThumbnail(const ScaleRequest& request)
   if (!saveBitmapJPEG(canvas.bitmap, request.tpath))
     return juce::Result::fail("saveBitmapJPEG() error");
   return juce::Result::ok();
+}
+
+juce::Result pdfThumbnail(const ScaleRequest& request)
+{
+  // A small page can hold a huge or endlessly compressed picture.
+  return decodeInWorker(DecodeJob::pdf, request);
 }
 
 }  // namespace brevlan

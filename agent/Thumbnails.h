@@ -29,4 +29,10 @@ juce::Result pdfThumbnail(const ScaleRequest& request);
 // writes it.
 juce::Result iconThumbnail(const ScaleRequest& request);
 
+// The makers' decoding parts, which run in the decode worker (BoundedDecode.h): the picture
+// decoded, scaled and written; the PDF page drawn and written; the icon file drawn and written.
+juce::Result decodedImageThumbnail(const ScaleRequest& request);
+juce::Result drawnPdfThumbnail(const ScaleRequest& request);
+juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile);
+
 }  // namespace brevlan

@@ -1,5 +1,6 @@
 // BrevlanAgent: answers request lines on standard input with JSON replies on standard output.
 
+#include "BoundedDecode.h"
 #include "CommandLoop.h"
 #include "Console.h"
 #include "Log.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
   brevlan::initLog(stderr, hasDebugSwitch(argc, argv));
 
   brevlan::createCharsetDetector();
+  brevlan::startDecodeWorker();
   brevlan::runCommandLoop();
   brevlan::releaseCharsetDetector();
 

@@ -1,5 +1,7 @@
 #include "ImageFile.h"
 
+#include "JpegExif.h"
+#include "JpegHeader.h"
 #include "RegularFile.h"
 
 #include <tiffio.h>
@@ -59,6 +61,48 @@ FreeImageIO readingIO()
   return io;
 }
 
+struct MemoryCloser {
+  void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+// Gives the header the Orientation tag the library's EXIF reader would have given it.
+void keepOrientation(FIBITMAP* header, std::optional<juce::uint16> orientation)
+{
+  if (!orientation)
+    return;
+  FITAG* const tag = FreeImage_CreateTag();
+  if (tag == nullptr)
+    return;
+  juce::uint16 value = *orientation;
+  FreeImage_SetTagKey(tag, "Orientation");
+  FreeImage_SetTagID(tag, 0x0112);
+  FreeImage_SetTagType(tag, FIDT_SHORT);
+  FreeImage_SetTagCount(tag, 1);
+  FreeImage_SetTagLength(tag, sizeof value);
+  FreeImage_SetTagValue(tag, &value);
+  FreeImage_SetMetadata(FIMD_EXIF_MAIN, header, "Orientation", tag);
+  FreeImage_DeleteTag(tag);
+}
+
+// The header of a JPEG, read from its markers rewritten for the purpose (see headerForReading):
+// the decoder would otherwise read every scan of a picture in several before it says anything,
+// which for a small file that declares a huge picture takes minutes and gigabytes, and the
+// library's metadata readers would parse every EXIF block, which can end the process: its
+// orientation is read by the agent's own EXIF reader instead.
+FIBITMAP* loadJpegHeader(std::FILE* stream, int flags)
+{
+  const std::optional<JpegHeader> header = readJpegHeader(stream);
+  std::optional<std::string> readable = header ? headerForReading(*header) : std::nullopt;
+  if (!readable)
+    return nullptr;
+  const std::unique_ptr<FIMEMORY, MemoryCloser> memory(
+      FreeImage_OpenMemory(reinterpret_cast<BYTE*>(readable->data()), static_cast<DWORD>(readable->size())));
+  FIBITMAP* const loaded = memory != nullptr ? FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), flags) : nullptr;
+  if (loaded != nullptr)
+    keepOrientation(loaded, jpegExifOrientation(*header));
+  return loaded;
+}
+
 }  // namespace
 
 FREE_IMAGE_FORMAT imageFormatFromContent(const juce::String& path)
@@ -79,6 +123,8 @@ FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flag
   if (stream == nullptr)
     return nullptr;
   FreeImageIO io = readingIO();
+  if (headerOnly && format == FIF_JPEG)
+    return loadJpegHeader(stream, flags);
   return FreeImage_LoadFromHandle(format, &io, stream, flags);
 }
 

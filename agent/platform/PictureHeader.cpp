@@ -2,14 +2,31 @@
 
 #include "GifSize.h"
 #include "ImageFile.h"
+#include "JpegHeader.h"
 #include "RegularFile.h"
 
 #include <cstdio>
 
 namespace brevlan {
+namespace {
+
+std::optional<PictureSize> jpegSize(std::FILE* stream)
+{
+  const std::optional<JpegHeader> header = readJpegHeader(stream);
+  if (!header)
+    return std::nullopt;
+  return PictureSize {header->width, header->height, header->multiScan};
+}
+
+}  // namespace
 
 std::optional<PictureSize> declaredPictureSize(FREE_IMAGE_FORMAT format, const juce::String& path)
 {
+  if (format == FIF_JPEG) {
+    RegularFile file(path);
+    std::FILE* const stream = file.stream();
+    return stream != nullptr ? jpegSize(stream) : std::nullopt;
+  }
   if (FreeImage_FIFSupportsNoPixels(format)) {
     const OwnedBitmap header(loadImage(format, path, FIF_LOAD_NOPIXELS));
     if (header == nullptr)

@@ -12,12 +12,16 @@ namespace brevlan {
 struct PictureSize {
   juce::int64 width = 0;
   juce::int64 height = 0;
+  // The decoder holds the whole picture at this size, whatever smaller scale it is asked for (a
+  // JPEG in several scans gathers all their coefficients first).
+  bool decodedAtFullSize = false;
 
   juce::int64 pixels() const { return width * height; }
 };
 
 // The size the file declares for the picture FreeImage would load from it (a GIF: the largest of
-// its screen and its frames, each by its own pixels). Nothing when the header cannot be read, or when the format is
+// its screen and its frames, each by its own pixels; a JPEG: its frame, read from its markers
+// alone). Nothing when the header cannot be read, or when the format is
 // one whose size FreeImage only learns by decoding and the agent has no reader of its own for.
 std::optional<PictureSize> declaredPictureSize(FREE_IMAGE_FORMAT format, const juce::String& path);
 

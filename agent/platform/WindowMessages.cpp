@@ -1,17 +1,11 @@
 #include "WindowMessages.h"
 
-#include "FileDescriptor.h"
+#include "ChildTask.h"
 
 #include <X11/Xlib.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <chrono>
 #include <memory>
 
@@ -85,28 +79,11 @@ BroadcastOutcome postFromChild(const std::string& name)
   return BroadcastOutcome::posted;
 }
 
-// Waits until the child has closed its end of the pipe (it has ended) or the time is up.
-bool awaitEnd(int readEnd)
+BroadcastOutcome outcomeOf(const ChildEnd& end)
 {
-  const auto deadline = std::chrono::steady_clock::now() + answerTime;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-      return false;
-    pollfd watched{readEnd, POLLIN, 0};
-    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-    if (ready > 0)
-      return true;
-    if (ready < 0 && errno != EINTR)
-      return false;
-  }
-}
-
-BroadcastOutcome outcomeOf(int status)
-{
-  if (!WIFEXITED(status))
+  if (!end.exitCode)
     return BroadcastOutcome::noAnswer;
-  switch (WEXITSTATUS(status)) {
+  switch (*end.exitCode) {
     case static_cast<int>(BroadcastOutcome::posted): return BroadcastOutcome::posted;
     case static_cast<int>(BroadcastOutcome::noDisplay): return BroadcastOutcome::noDisplay;
     case static_cast<int>(BroadcastOutcome::nameTooLong): return BroadcastOutcome::nameTooLong;
@@ -118,24 +95,7 @@ BroadcastOutcome outcomeOf(int status)
 
 BroadcastOutcome broadcastWindowMessage(const std::string& name)
 {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0)
-    return BroadcastOutcome::noAnswer;
-  FileDescriptor readEnd(ends[0]);
-  FileDescriptor writeEnd(ends[1]);
-  const pid_t child = ::fork();
-  if (child < 0)
-    return BroadcastOutcome::noAnswer;
-  if (child == 0)
-    ::_exit(static_cast<int>(postFromChild(name)));
-  // The child holds the only write end now, so the pipe reports its end.
-  writeEnd.reset();
-  if (!awaitEnd(readEnd.get()))
-    ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return outcomeOf(status);
+  return outcomeOf(runInChild([&name](int) { return static_cast<int>(postFromChild(name)); }, answerTime));
 }
 
 }  // namespace brevlan

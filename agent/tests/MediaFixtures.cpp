@@ -25,7 +25,8 @@ void writeBytes(const juce::String& path, const std::vector<unsigned char>& byte
   ASSERT_TRUE(out.good()) << path;
 }
 
-// An APP1 segment holding a little-endian EXIF block with one tag: the orientation.
+}  // namespace
+
 std::vector<unsigned char> exifSegment(juce::uint16 orientation)
 {
   const unsigned char low = orientation & 0xFF, high = orientation >> 8;
@@ -37,8 +38,6 @@ std::vector<unsigned char> exifSegment(juce::uint16 orientation)
           low, high, 0, 0,                      // value
           0, 0, 0, 0};                          // no next directory
 }
-
-}  // namespace
 
 juce::String inside(const TempFolder& folder, const juce::String& name)
 {
@@ -153,7 +152,11 @@ std::string pdfDocument(const std::vector<PdfPage>& pages)
                       contents + " >>");
   }
   objects.push_back("<< /Length " + std::to_string(square.size()) + " >>\nstream\n" + square + "endstream");
+  return pdfFile(objects);
+}
 
+std::string pdfFile(const std::vector<std::string>& objects)
+{
   std::ostringstream pdf;
   pdf << "%PDF-1.4\n";
   std::vector<std::streamoff> offsets;

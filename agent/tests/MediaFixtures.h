@@ -41,6 +41,10 @@ std::array<Quadrant, 4> displayedCorners(int orientation);
 // The colour of a quadrant as 0xRRGGBB.
 int quadrantColour(Quadrant quadrant);
 
+// An APP1 segment (marker and length included) holding a little-endian EXIF block with one tag:
+// the orientation.
+std::vector<unsigned char> exifSegment(juce::uint16 orientation);
+
 // Writes the picture as a JPEG with an EXIF block whose orientation tag holds `orientation`
 // (any 16-bit value); 0 writes no EXIF block.
 void writeJpeg(FIBITMAP* picture, const juce::String& path, juce::uint16 orientation);
@@ -61,6 +65,9 @@ struct PdfPage {
 // A PDF of the pages, each with a red 100 x 100 point square in the bottom-left corner of its
 // media box on an otherwise empty page.
 std::string pdfDocument(const std::vector<PdfPage>& pages);
+
+// A PDF of these objects, numbered from 1 in order, the first being the catalog.
+std::string pdfFile(const std::vector<std::string>& objects);
 
 // Three letter pages: portrait, landscape, portrait.
 std::string threePagePdf();
