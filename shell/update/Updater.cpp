@@ -1,6 +1,5 @@
 #include "update/Updater.h"
 
-#include "AppHooks.h"
 #include "IApp.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateCheck.h"
@@ -186,16 +185,5 @@ void updaterShutdownRequest()
 {
   app::quit();
 }
-
-namespace {
-
-// The last step of start-up starts the checker; the first step of exit stops it.
-const bool hooked = [] {
-  appHooks().initUpdater = initUpdater;
-  appHooks().cleanupUpdater = cleanupUpdater;
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace brevlan
