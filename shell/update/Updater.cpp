@@ -1,6 +1,5 @@
 #include "update/Updater.h"
 
-#include "IApp.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateDialog.h"
@@ -179,11 +178,6 @@ void setUpdaterInterval(const int interval)
 int updaterCanShutdown()
 {
   return 1;
-}
-
-void updaterShutdownRequest()
-{
-  app::quit();
 }
 
 }  // namespace brevlan
