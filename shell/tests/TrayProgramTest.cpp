@@ -83,8 +83,21 @@ protected:
     ASSERT_TRUE(testsupport::waitUntil([&] { return visibleProgramWindows(xvfb.display()) > before; },
                                        std::chrono::seconds(20)))
         << "the menu did not open";
+    const size_t menuWindows = visibleProgramWindows(xvfb.display());
+    // A submenu is entered only once the toolkit has shown it on its own, a moment after its item
+    // is selected: entering it sooner drops the toolkit's pending pop-up without freeing it, a
+    // leak of the toolkit's that the sanitizer run would report against the program.
     std::vector<std::string> args = {"key", "--delay", "80"};
-    args.insert(args.end(), keys.begin(), keys.end() - 1);
+    for (auto key = keys.begin(); key != keys.end() - 1; ++key) {
+      if (*key == "Right" && args.size() > 3) {
+        ASSERT_EQ(traytest::runProgram("xdotool", args, env), 0);
+        args.resize(3);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return visibleProgramWindows(xvfb.display()) > menuWindows; },
+                                           std::chrono::seconds(20)))
+            << "the submenu did not open";
+      }
+      args.push_back(*key);
+    }
     ASSERT_EQ(traytest::runProgram("xdotool", args, env), 0);
     if (!screenshot.empty()) {
       traytest::runProgram("import", {"-window", "root", screenshot}, env);
