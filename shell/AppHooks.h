@@ -1,7 +1,7 @@
 #pragma once
 // The pieces that start-up and exit run in a fixed order but that live elsewhere in the program
-// (log window, tray icon, main window, updater). Each piece fills its entry from a start-up
-// constructor in its own file; an empty entry is skipped.
+// (log window, tray icon, main window, updater). wireAppHooks (AppWiring.h) fills every entry at
+// start-up; an entry left empty stops the start.
 
 #include <functional>
 
@@ -18,3 +18,6 @@ struct AppHooks {
 };
 
 AppHooks& appHooks();
+
+// The name of the first entry of `hooks` that is empty; nullptr when every entry is filled.
+const char* missingAppHook(const AppHooks& hooks);

@@ -2,6 +2,7 @@
 
 #include "AppHooks.h"
 #include "AppTraits.h"
+#include "AppWiring.h"
 #include "NetworkPath.h"
 #include "StartupRefusals.h"
 #include "TestJournal.h"
@@ -16,6 +17,7 @@
 
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -59,24 +61,19 @@ bool refuseUnreadableFolder()
 // Without a tray the main window is the only way to the program's menu.
 bool startHidden()
 {
-  return getHideOnStart() && appHooks().trayAvailable && appHooks().trayAvailable();
+  return getHideOnStart() && appHooks().trayAvailable();
 }
 
-template <typename... Arguments, typename Hook>
-void runHook(const Hook& hook, Arguments... arguments)
+// Every piece start-up and exit run must be there before the first one runs: a program that
+// started without one would fail later, half started, or never stop its updater.
+bool wireStartup()
 {
-  if (hook)
-    hook(arguments...);
-}
-
-void installLogger()
-{
-  if (appHooks().installGuiLogger) {
-    appHooks().installGuiLogger();
-    return;
-  }
-  // Without the log window's logger, records go to standard error rather than into message boxes.
-  delete wxLog::SetActiveTarget(new wxLogStderr);
+  wireAppHooks();
+  const char* const missing = missingAppHook(appHooks());
+  if (missing == nullptr)
+    return true;
+  wxMessageOutputStderr().Printf("Brevlan: the start-up piece %s is missing\n", missing);
+  return false;
 }
 
 }  // namespace
@@ -105,14 +102,14 @@ bool IApp::claimInstance()
 
 bool IApp::OnInit()
 {
-  if (!wxApp::OnInit())
+  if (!wxApp::OnInit() || !wireStartup())
     return false;
   SetAppName("Brevlan");
   SetAppDisplayName(_("Brevlan Media Server"));
   SetVendorName(vendorName);
   SetVendorDisplayName(vendorName);
   // Before anything logs: the default toolkit logger would show records as message boxes.
-  installLogger();
+  appHooks().installGuiLogger();
   // Ours before anything asks the toolkit for its default store; making it writes nothing.
   settingsStore();
   // Before the first box: the refusals below are what tests of a refused start read.
@@ -137,30 +134,30 @@ bool IApp::OnInit()
   SetExitOnFrameDelete(false);
   applyIeFeatureControls(browserMajor);
   if (getShowLogOnStart())
-    runHook(appHooks().showLogWindow);
-  runHook(appHooks().createTrayIcon);
+    appHooks().showLogWindow();
+  appHooks().createTrayIcon();
   // The hidden server window exists from here on, so that a server's ready message always finds it.
   srv::instance();
   attachServerJournal();
   if (getAutoStartServer())
     srv::start();
   if (!startHidden())
-    runHook(appHooks().showMainWindow, keepCurrentPage);
-  runHook(appHooks().initUpdater);
+    appHooks().showMainWindow(keepCurrentPage);
+  appHooks().initUpdater();
   journalLine("started");
   return true;
 }
 
 int IApp::OnExit()
 {
-  runHook(appHooks().cleanupUpdater);
-  runHook(appHooks().destroyLogWindow);
+  appHooks().cleanupUpdater();
+  appHooks().destroyLogWindow();
   const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
   for (wxWindow* window : windows) {
     window->Show(false);
     window->Destroy();
   }
-  runHook(appHooks().destroyTrayIcon);
+  appHooks().destroyTrayIcon();
   // The windows save their geometry as they go; then the store makes its last write, both while
   // the program's logger is still the one that records what they report.
   DeletePendingObjects();

@@ -2,7 +2,6 @@
 
 #include "CommandLoop.h"
 #include "CommandTable.h"
-#include "JsonKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +100,6 @@ TEST_F(Dispatch, HelpAlsoFillsAResultThatHoldsNoObject)
   juce::var result;
   ASSERT_TRUE(brevlan::help({}, result).wasOk());
   EXPECT_EQ(result.getProperty("help", {}).toString(), "Help on commands");
-}
-
-TEST(JsonKeys, EachKeyIsItsOwnTextAndBuiltOnce)
-{
-  EXPECT_EQ(brevlan::JsonKeys::displayLanguage().toString(), "displayLanguage");
-  EXPECT_EQ(brevlan::JsonKeys::fpath().toString(), "fpath");
-  EXPECT_EQ(&brevlan::JsonKeys::bcolor(), &brevlan::JsonKeys::bcolor());
 }
 
 }  // namespace

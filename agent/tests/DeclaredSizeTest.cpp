@@ -56,14 +56,34 @@ std::string hugeBmp(const TempFolder& folder, juce::uint32 width, juce::uint32 h
   });
 }
 
-// A PNG whose IHDR declares width x height, its checksum made to match.
-std::string hugePng(const TempFolder& folder, juce::uint32 width, juce::uint32 height)
+// A PNG whose IHDR is changed by `patch`, its checksum made to match.
+std::string patchedPng(const TempFolder& folder, const std::function<void(std::string&)>& patch)
 {
-  return patchedPicture(folder, FIF_PNG, [=](std::string& bytes) {
-    putBig(bytes, 16, width);
-    putBig(bytes, 20, height);
+  return patchedPicture(folder, FIF_PNG, [&](std::string& bytes) {
+    patch(bytes);
     const auto* chunk = reinterpret_cast<const Bytef*>(bytes.data() + 12);
     putBig(bytes, 29, static_cast<juce::uint32>(crc32(0, chunk, 17)));
+  });
+}
+
+// A PNG whose IHDR declares width x height.
+std::string hugePng(const TempFolder& folder, juce::uint32 width, juce::uint32 height)
+{
+  return patchedPng(folder, [=](std::string& bytes) {
+    putBig(bytes, 16, width);
+    putBig(bytes, 20, height);
+  });
+}
+
+// A PNG whose IHDR declares a black-and-white picture of width x height, one bit a pixel: a decoder
+// let past the budget sets aside 32 MiB for 16384 x 16384 rather than 768 MiB.
+std::string hugeBilevelPng(const TempFolder& folder, juce::uint32 width, juce::uint32 height)
+{
+  return patchedPng(folder, [=](std::string& bytes) {
+    putBig(bytes, 16, width);
+    putBig(bytes, 20, height);
+    bytes[24] = 1;  // bit depth
+    bytes[25] = 0;  // colour type: grey
   });
 }
 
@@ -162,6 +182,27 @@ TEST_P(DeclaredSize, HugePictureIsRefusedBeforeDecoding)
 
 INSTANTIATE_TEST_SUITE_P(Headers, DeclaredSize, ::testing::ValuesIn(hugeCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// The budget's edge: 16384 x 16384 is the largest square that fits, one row or column more does
+// not. The PNGs hold an 8 x 8 picture's data, so the one let through fails in the decoder, at once
+// and with the decoder's own error, instead of being refused by its header.
+TEST(DeclaredSizeAtTheEdge, ExactlyTheBudgetIsDecodedAndOneColumnMoreIsRefused)
+{
+  const TempFolder temp;
+  const struct {
+    juce::uint32 width;
+    juce::uint32 height;
+    const char* error;
+  } cases[] = {{16384, 16384, "Unable to load image"}, {16384, 16385, "Image is too large"},
+               {16385, 16384, "Image is too large"}};
+  for (const auto& c : cases) {
+    const juce::String name = juce::String(c.width) + "x" + juce::String(c.height);
+    const juce::String source = inside(temp, name + ".png");
+    writeText(source, hugeBilevelPng(temp, c.width, c.height));
+    const Reply reply = scale({source, inside(temp, name + ".jpg")});
+    EXPECT_EQ(reply.outcome.getErrorMessage(), juce::String(c.error)) << name;
+  }
+}
 
 TEST(DeclaredSizeWithinBudget, SmallPicturesOfEveryCheckedKindStillScale)
 {

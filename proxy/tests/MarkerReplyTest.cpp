@@ -354,23 +354,41 @@ TEST_F(MarkerReplyTest, AHundredConnectionsWaitInOrderWhileSixteenAreServedAndMo
     EXPECT_TRUE(testsupport::waitForProcessGone(child, 10000)) << child;
 }
 
-TEST_F(MarkerReplyTest, StoppingWithLiveStreamsLeavesNoChild)
+TEST_F(MarkerReplyTest, StoppingWithLiveStreamsLeavesNoChildNorAnythingInTheirGroups)
 {
+  // Each program starts a helper in its own group before it reports, so the report's presence
+  // means the helper's id is written.
   for (int i = 0; i < 3; ++i)
-    streamReply("/live" + std::to_string(i), {fake(), "report=" + path("r" + std::to_string(i)), "out=4096", "hang"});
+  {
+    const std::string n = std::to_string(i);
+    streamReply("/live" + n, {fake(), "helper=" + path("h" + n), "report=" + path("r" + n), "out=4096", "hang"});
+  }
   startProxy();
 
   std::vector<std::unique_ptr<StreamClient>> clients;
   std::vector<pid_t> children;
+  std::vector<pid_t> helpers;
   for (int i = 0; i < 3; ++i)
   {
-    clients.push_back(std::make_unique<StreamClient>(proxyPort, "/live" + std::to_string(i)));
+    const std::string n = std::to_string(i);
+    clients.push_back(std::make_unique<StreamClient>(proxyPort, "/live" + n));
     ASSERT_TRUE(clients.back()->readBody(4096, soon()));
-    children.push_back(waitForReport("r" + std::to_string(i)).pid);
+    children.push_back(waitForReport("r" + n).pid);
+    pid_t helper = 0;
+    std::ifstream(path("h" + n)) >> helper;
+    ASSERT_GT(helper, 0) << i;
+    helpers.push_back(helper);
   }
   EXPECT_EQ(proxy->stop(), 0);
   for (const pid_t child : children)
     EXPECT_FALSE(testsupport::processExists(child)) << child;
+  // The helpers are not the proxy's children: once killed they are reaped by whoever adopted them.
+  for (const pid_t helper : helpers)
+  {
+    if (testsupport::waitForProcessGone(helper, 10000)) continue;
+    ADD_FAILURE() << "helper " << helper << " outlived the stop";
+    ::kill(helper, SIGKILL);
+  }
 }
 
 TEST_F(MarkerReplyTest, MissingProgramIsReportedAfterTheHead)

@@ -92,8 +92,6 @@ wxString JsonValue::AsString() const {
 // Callers check IsInt() first; any other value reads as 0 rather than a wrapped number.
 int JsonValue::AsInt() const { return IsInt() ? value.asInt() : 0; }
 
-bool JsonValue::AsBool() const { return IsBool() && value.asBool(); }
-
 double JsonValue::AsDouble() const {
   if (!valid || !value.isNumeric()) return 0.0;
   return value.asDouble();

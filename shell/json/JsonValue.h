@@ -52,7 +52,6 @@ class JsonValue {
   // "[n]" for an array of n elements and "{n}" for an object of n members.
   wxString AsString() const;
   int AsInt() const;
-  bool AsBool() const;
   double AsDouble() const;
 
   // The element at a position of an array; the invalid value when there is none.

@@ -1,6 +1,5 @@
 #include "log/GuiLogger.h"
 
-#include "AppHooks.h"
 #include "TestJournal.h"
 #include "dialogs/Dialogs.h"
 
@@ -41,15 +40,5 @@ void installGuiLogger()
 {
   wxLog::SetActiveTarget(new log::GuiLogger());
 }
-
-namespace {
-
-// Start-up installs the logger before anything can log to the user.
-const bool hooked = [] {
-  appHooks().installGuiLogger = installGuiLogger;
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace brevlan

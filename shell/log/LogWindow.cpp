@@ -1,6 +1,5 @@
 #include "log/LogWindow.h"
 
-#include "AppHooks.h"
 #include "AppIcons.h"
 #include "log/LogFormatter.h"
 #include "log/LogSave.h"
@@ -160,16 +159,5 @@ void destroyLogWindow()
   delete window;
   currentLogWindow = nullptr;
 }
-
-namespace {
-
-// Start-up opens the window when ShowLogOnStart is set; exit removes it.
-const bool hooked = [] {
-  appHooks().showLogWindow = showLogWindow;
-  appHooks().destroyLogWindow = destroyLogWindow;
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace brevlan

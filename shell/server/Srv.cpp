@@ -78,9 +78,4 @@ int addStateListener(std::function<void(ServerState state)> listener)
   return control().addListener(std::move(listener));
 }
 
-void removeStateListener(int id)
-{
-  control().removeListener(id);
-}
-
 }  // namespace srv

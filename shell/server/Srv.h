@@ -32,8 +32,7 @@ void stop();
 void toggle();
 
 // Every change of the server's state (and every new failure) is told to each listener, in the order
-// they were added; web windows follow the server this way. The id removes the listener again.
+// they were added; web windows follow the server this way. Answers the listener's id.
 int addStateListener(std::function<void(ServerState state)> listener);
-void removeStateListener(int id);
 
 }  // namespace srv

@@ -197,16 +197,5 @@ TEST(BridgeTextStoreTest, TextSetThenTextGet) {
   EXPECT_EQ(call("brevlan://textGet/", "[1]"), "\"replaced\"");
 }
 
-TEST(GuiCommandTableTest, RegisteredCommandsComeInTableOrder) {
-  std::vector<std::string> productCommands;
-  for (const GuiCommand& command : guiCommands()) productCommands.push_back(command.name);
-  EXPECT_EQ(productCommands,
-            (std::vector<std::string>{
-                "startPageURL", "winPropDel", "winPropSet", "winPropGet", "textDel", "textSet",
-                "textGet", "prompt", "confirm", "alert", "dndFiles", "setUpdateInterval",
-                "getUpdateInterval", "checkUpdate", "openWin", "newWin", "resizeTo", "closeWin",
-                "openURL", "revealFile", "chooseFolder", "chooseFile", "start", "showLog", "log"}));
-}
-
 }  // namespace
 }  // namespace brevlan

@@ -1,6 +1,7 @@
 #include "GuiSession.h"
 
 #include "AppHooks.h"
+#include "AppWiring.h"
 #include "dialogs/Dialogs.h"
 #include "log/LogWindow.h"
 #include "settings/Settings.h"
@@ -29,13 +30,17 @@ namespace {
 
 std::unique_ptr<GuiSession> session;
 
-// The program's hooks as its pieces filled them, before any test could change one.
+// The program's hooks as start-up fills them, before any test could change one.
 AppHooks programHooks;
 
 // Hands the session back after each test and ends it after the last one, before the X server goes.
 class SessionLifetime : public testing::EmptyTestEventListener {
 public:
-  void OnTestProgramStart(const testing::UnitTest&) override { programHooks = appHooks(); }
+  void OnTestProgramStart(const testing::UnitTest&) override
+  {
+    wireAppHooks();
+    programHooks = appHooks();
+  }
   void OnTestEnd(const testing::TestInfo&) override
   {
     if (session)

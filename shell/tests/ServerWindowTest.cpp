@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/timer.h>
+
 #include <filesystem>
 #include <signal.h>
 
@@ -154,6 +156,9 @@ protected:
     EXPECT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(processFile); }, std::chrono::seconds(20)));
     return process;
   }
+
+  // The watchdog's looks at the adopted server, counted once a test starts counting.
+  int watchdogLooks = 0;
 };
 
 TEST_F(AdoptedServer, IsHungUpAndItsEndIsNoticedByTheWatchdog)
@@ -179,8 +184,15 @@ TEST_F(AdoptedServer, ThatIgnoresTheHangUpKeepsRunning)
   server->start();
   ASSERT_EQ(control().state(), ServerRunning);
   server->stop();
-  guitest::runUntil([] { return false; }, std::chrono::milliseconds(2500));
+  // The ignored hang-up is gone by the time the signal is sent; the watchdog's next look must
+  // still find the server.
+  server->Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+    ++watchdogLooks;
+    event.Skip();
+  });
+  ASSERT_TRUE(guitest::runUntil([this] { return watchdogLooks >= 1; }));
   EXPECT_EQ(control().state(), ServerRunning);
+  EXPECT_FALSE(process->waitForExit(std::chrono::milliseconds(0)));
 }
 
 }  // namespace

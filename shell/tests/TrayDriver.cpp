@@ -76,8 +76,22 @@ testing::AssertionResult useTrayMenu(const std::string& display, const std::stri
     return testing::AssertionFailure() << "the click on the icon failed";
   if (!testsupport::waitUntil([&] { return visibleProgramWindows(display) > before; }, std::chrono::seconds(20)))
     return testing::AssertionFailure() << "the menu did not open";
+  const size_t menuWindows = visibleProgramWindows(display);
+  // A submenu is entered only once the toolkit has shown it on its own, a moment after its item
+  // is selected: entering it sooner drops the toolkit's pending pop-up without freeing it, a
+  // leak of the toolkit's that the sanitizer run would report against the program.
   std::vector<std::string> args = {"key", "--delay", "80"};
-  args.insert(args.end(), keys.begin(), keys.end() - 1);
+  for (auto key = keys.begin(); key != keys.end() - 1; ++key) {
+    if (*key == "Right" && args.size() > 3) {
+      if (runProgram("xdotool", args, env) != 0)
+        return testing::AssertionFailure() << "the keys could not be sent";
+      args.resize(3);
+      if (!testsupport::waitUntil([&] { return visibleProgramWindows(display) > menuWindows; },
+                                  std::chrono::seconds(20)))
+        return testing::AssertionFailure() << "the submenu did not open";
+    }
+    args.push_back(*key);
+  }
   if (runProgram("xdotool", args, env) != 0)
     return testing::AssertionFailure() << "the keys could not be sent";
   if (!screenshot.empty()) {

@@ -32,7 +32,7 @@ void onMenuPage(wxCommandEvent& event)
 {
   const int pages[][2] = {{IdDevices, 0}, {IdPreferences, 1}, {IdInspector, 2}, {IdAbout, 3}};
   for (const auto& [id, page] : pages) {
-    if (event.GetId() == id && appHooks().showMainWindow) {
+    if (event.GetId() == id) {
       appHooks().showMainWindow(page);
       return;
     }

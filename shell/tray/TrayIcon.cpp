@@ -48,8 +48,7 @@ void TrayIcon::OnRightUp(wxTaskBarIconEvent&)
 
 void TrayIcon::OnLeftDoubleClick(wxTaskBarIconEvent&)
 {
-  if (appHooks().showMainWindow)
-    appHooks().showMainWindow(keepCurrentPage);
+  appHooks().showMainWindow(keepCurrentPage);
 }
 
 void TrayIcon::OnLeftDown(wxTaskBarIconEvent& event)
@@ -83,17 +82,5 @@ void destroyTrayIcon()
   delete currentTrayIcon;
   currentTrayIcon = nullptr;
 }
-
-namespace {
-
-// Start-up and exit create and remove the icon.
-const bool hooked = [] {
-  appHooks().createTrayIcon = createTrayIcon;
-  appHooks().trayAvailable = [] { return wxTaskBarIcon::IsAvailable(); };
-  appHooks().destroyTrayIcon = destroyTrayIcon;
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace brevlan

@@ -1,7 +1,5 @@
 #include "update/Updater.h"
 
-#include "AppHooks.h"
-#include "IApp.h"
 #include "update/ProgramVersion.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateDialog.h"
@@ -181,21 +179,5 @@ int updaterCanShutdown()
 {
   return 1;
 }
-
-void updaterShutdownRequest()
-{
-  app::quit();
-}
-
-namespace {
-
-// The last step of start-up starts the checker; the first step of exit stops it.
-const bool hooked = [] {
-  appHooks().initUpdater = initUpdater;
-  appHooks().cleanupUpdater = cleanupUpdater;
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace brevlan

@@ -24,7 +24,4 @@ void setUpdaterInterval(int interval);
 // Whether the program may be shut down for an update: always 1. Safe on any thread.
 int updaterCanShutdown();
 
-// Queues the program's deferred quit. Safe on any thread.
-void updaterShutdownRequest();
-
 }  // namespace brevlan

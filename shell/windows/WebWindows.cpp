@@ -1,6 +1,5 @@
 #include "windows/WebWindows.h"
 
-#include "AppHooks.h"
 #include "IApp.h"
 #include "server/Srv.h"
 #include "settings/InstallPaths.h"
@@ -39,12 +38,6 @@ void createMainWindow(int page) {
   theMainWindow = window;
   wxTheApp->SetTopWindow(window);
 }
-
-// The main window opens wherever the program shows its first window.
-const bool hooked = [] {
-  appHooks().showMainWindow = showMainWindow;
-  return true;
-}();
 
 }  // namespace
 
