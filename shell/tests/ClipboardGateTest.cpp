@@ -305,10 +305,16 @@ TEST_F(ClipboardGate, CallsOfTwoWindowsNeverMix) {
 
 // Another program's clipboard text that the bridge cannot take: the call shows why and runs
 // nothing, and the window answers the next call.
+// Clipboard text: `head`, then `filler` times 'x' and `tail`. The large one is built only when its
+// case runs, not whenever the program starts.
 struct UnusableText {
   const char* name;
-  std::string text;
+  const char* head;
+  std::size_t filler;
+  const char* tail;
   const char* box;
+
+  std::string text() const { return head + std::string(filler, 'x') + tail; }
 };
 
 // Test listings show the case's name, not its bytes.
@@ -327,7 +333,7 @@ TEST_P(UnusableClipboard, IsRefusedWithItsReason) {
       });
     });
     location.href = 'brevlan://textSet/';)"));
-  ownClipboard(GetParam().text);
+  ownClipboard(GetParam().text());
   start();
   EXPECT_NE(waitForTitle("answered undefined"), 0u) << journal();
   EXPECT_NE(journal().find("box 261\tBrevlan Media Server\t" + std::string(GetParam().box) + "\n"),
@@ -336,9 +342,8 @@ TEST_P(UnusableClipboard, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UnusableClipboard,
-    testing::Values(UnusableText{"Huge", "[\"k\", \"" + std::string(100u << 20, 'x') + "\"]",
-                                 "Clipboard text is larger than 16 MiB"},
-                    UnusableText{"NotUtf8", "[\"k\", \"caf\xe9\"]", "Clipboard text is not valid UTF-8"}),
+    testing::Values(UnusableText{"Huge", "[\"k\", \"", 100u << 20, "\"]", "Clipboard text is larger than 16 MiB"},
+                    UnusableText{"NotUtf8", "[\"k\", \"caf\xe9\"]", 0, "", "Clipboard text is not valid UTF-8"}),
     [](const testing::TestParamInfo<UnusableText>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -37,12 +37,17 @@ TEST(SystemClipboardTest, CarriesTextBothWaysAndEmpties) {
   EXPECT_EQ(brevlan::readClipboardText().text, wxString()) << "a picture is no text";
 }
 
-// Bytes another X client offers as the clipboard's text.
+// Bytes another X client offers as the clipboard's text: `head` followed by `filler` times 'x'.
+// Large texts are built only when their case runs, so that listing or running any other test of
+// the program does not build them.
 struct OtherClientCase {
   const char* name;
-  std::string bytes;
-  std::string text;     // what the reader gives, as UTF-8
+  const char* head;
+  std::size_t filler;
+  bool readBack;        // the reader gives the bytes back as they are, else no text
   const char* problem;  // why it gives none
+
+  std::string bytes() const { return head + std::string(filler, 'x'); }
 };
 
 // Test listings show the case's name, not its bytes.
@@ -61,7 +66,7 @@ TEST_P(OtherClientsText, IsReadWithinTheBound) {
   const std::string path = session.folder() + "/clipboard-" + c.name;
   {
     std::ofstream file(path, std::ios::binary);
-    file << c.bytes;
+    file << c.bytes();
   }
   brevlan::setClipboardText("ours");
   ASSERT_TRUE(guitest::runUntil([] { return clipboardOwner() != None; }));
@@ -72,8 +77,8 @@ TEST_P(OtherClientsText, IsReadWithinTheBound) {
   ASSERT_TRUE(guitest::runUntil([&] { return clipboardOwner() != ours; }));
 
   const brevlan::ClipboardText read = brevlan::readClipboardText();
-  EXPECT_TRUE(read.text == wxString::FromUTF8(c.text.data(), c.text.size()))
-      << read.text.length() << " characters read";
+  const std::string text = c.readBack ? c.bytes() : std::string();
+  EXPECT_TRUE(read.text == wxString::FromUTF8(text.data(), text.size())) << read.text.length() << " characters read";
   EXPECT_EQ(read.problem, c.problem);
 }
 
@@ -82,15 +87,13 @@ const std::size_t bound = brevlan::maxClipboardTextBytes;
 INSTANTIATE_TEST_SUITE_P(
     Texts, OtherClientsText,
     testing::Values(
-        OtherClientCase{"Short", "[\"caf\xc3\xa9\", 1]", "[\"caf\xc3\xa9\", 1]", ""},
+        OtherClientCase{"Short", "[\"caf\xc3\xa9\", 1]", 0, true, ""},
         // Large enough for an incremental transfer, and just within the bound.
-        OtherClientCase{"AtTheBound", std::string(bound, 'x'), std::string(bound, 'x'), ""},
-        OtherClientCase{"OneByteBeyond", std::string(bound + 1, 'x'), "",
-                        "Clipboard text is larger than 16 MiB"},
-        OtherClientCase{"Huge", std::string(100u << 20, 'x'), "",
-                        "Clipboard text is larger than 16 MiB"},
-        OtherClientCase{"LoneContinuationByte", "[\"a\x80\"]", "", "Clipboard text is not valid UTF-8"},
-        OtherClientCase{"Latin1", "[\"caf\xe9\"]", "", "Clipboard text is not valid UTF-8"}),
+        OtherClientCase{"AtTheBound", "", bound, true, ""},
+        OtherClientCase{"OneByteBeyond", "", bound + 1, false, "Clipboard text is larger than 16 MiB"},
+        OtherClientCase{"Huge", "", 100u << 20, false, "Clipboard text is larger than 16 MiB"},
+        OtherClientCase{"LoneContinuationByte", "[\"a\x80\"]", 0, false, "Clipboard text is not valid UTF-8"},
+        OtherClientCase{"Latin1", "[\"caf\xe9\"]", 0, false, "Clipboard text is not valid UTF-8"}),
     [](const testing::TestParamInfo<OtherClientCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
