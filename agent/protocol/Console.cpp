@@ -1,6 +1,6 @@
-#include "Console.h"
+#include "protocol/Console.h"
 
-#include "HandleOutputStream.h"
+#include "protocol/HandleOutputStream.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "MediaInfo.h"
+#include "media/MediaInfo.h"
 
-#include "JsonKeys.h"
+#include "protocol/JsonKeys.h"
 #include "platform/FileMapping.h"
 #include "platform/PdfLibrary.h"
 

@@ -1,6 +1,6 @@
-#include "ImageOrientation.h"
+#include "media/ImageOrientation.h"
 
-#include "Log.h"
+#include "protocol/Log.h"
 #include "platform/TiffOrientation.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "Thumbnails.h"
+#include "media/Thumbnails.h"
 
-#include "BoundedDecode.h"
-#include "JpegWriter.h"
+#include "media/BoundedDecode.h"
+#include "media/JpegWriter.h"
 #include "platform/FileMapping.h"
 #include "platform/GdiCanvas.h"
 #include "platform/PdfLibrary.h"

@@ -1,4 +1,4 @@
-#include "JsonKeys.h"
+#include "protocol/JsonKeys.h"
 
 namespace brevlan {
 

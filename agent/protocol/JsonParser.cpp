@@ -1,4 +1,4 @@
-#include "JsonParser.h"
+#include "protocol/JsonParser.h"
 
 #include <cstdint>
 #include <cstdlib>

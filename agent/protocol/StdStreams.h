@@ -1,7 +1,7 @@
 #pragma once
 // The agent's standard output: the buffered stream of all replies and the plain line writer.
 
-#include "BufferedOutputStream.h"
+#include "protocol/BufferedOutputStream.h"
 
 #include <juce_core/juce_core.h>
 

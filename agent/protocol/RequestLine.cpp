@@ -1,8 +1,8 @@
-#include "RequestLine.h"
+#include "protocol/RequestLine.h"
 
-#include "JsonKeys.h"
-#include "JsonParser.h"
-#include "QueryRequest.h"
+#include "protocol/JsonKeys.h"
+#include "protocol/JsonParser.h"
+#include "protocol/QueryRequest.h"
 
 namespace brevlan {
 namespace {

@@ -1,4 +1,4 @@
-#include "CommandTable.h"
+#include "protocol/CommandTable.h"
 
 #include "commands/Commands.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The agent's line protocol: "ready", then one reply per request line until the input ends.
 
-#include "CommandTable.h"
+#include "protocol/CommandTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "StdStreams.h"
+#include "protocol/StdStreams.h"
 
-#include "HandleOutputStream.h"
+#include "protocol/HandleOutputStream.h"
 
 #include <csignal>
 #include <unistd.h>

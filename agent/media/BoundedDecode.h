@@ -4,7 +4,7 @@
 // holds at most a bounded amount of memory more than when the job began. The agent answers the
 // next request either way.
 
-#include "Thumbnails.h"
+#include "media/Thumbnails.h"
 
 #include <juce_core/juce_core.h>
 

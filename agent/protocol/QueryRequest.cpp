@@ -1,6 +1,6 @@
-#include "QueryRequest.h"
+#include "protocol/QueryRequest.h"
 
-#include "Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "protocol/Log.h"
 
 #include <cstdarg>
 

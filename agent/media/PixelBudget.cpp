@@ -1,4 +1,4 @@
-#include "PixelBudget.h"
+#include "media/PixelBudget.h"
 
 #include <algorithm>
 

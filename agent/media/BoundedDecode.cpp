@@ -1,4 +1,4 @@
-#include "BoundedDecode.h"
+#include "media/BoundedDecode.h"
 
 #include "platform/ChildTask.h"
 #include "platform/WorkerProcess.h"

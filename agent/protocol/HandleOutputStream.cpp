@@ -1,4 +1,4 @@
-#include "HandleOutputStream.h"
+#include "protocol/HandleOutputStream.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "JpegWriter.h"
+#include "media/JpegWriter.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/ImageFile.h"

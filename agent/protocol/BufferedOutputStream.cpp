@@ -1,4 +1,4 @@
-#include "BufferedOutputStream.h"
+#include "protocol/BufferedOutputStream.h"
 
 namespace brevlan::io {
 

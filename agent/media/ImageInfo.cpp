@@ -1,7 +1,7 @@
-#include "MediaInfo.h"
+#include "media/MediaInfo.h"
 
-#include "ImageOrientation.h"
-#include "JsonKeys.h"
+#include "media/ImageOrientation.h"
+#include "protocol/JsonKeys.h"
 #include "platform/ImageFile.h"
 #include "platform/PictureHeader.h"
 
