@@ -1,6 +1,6 @@
-#include "Termination.h"
+#include "app/Termination.h"
 
-#include "IApp.h"
+#include "app/IApp.h"
 #include "windows/TopFrame.h"
 
 #include <wx/app.h>

@@ -1,9 +1,9 @@
-#include "tray/AppMenu.h"
+#include "menu/AppMenu.h"
 
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "tray/AppMenuId.h"
-#include "tray/AppMenuState.h"
+#include "menu/AppMenuId.h"
+#include "menu/AppMenuState.h"
 
 #include <wx/accel.h>
 #include <wx/intl.h>

@@ -1,4 +1,4 @@
-#include "TestJournal.h"
+#include "log/TestJournal.h"
 
 #include "server/Srv.h"
 

@@ -1,4 +1,4 @@
-#include "NetworkPath.h"
+#include "app/NetworkPath.h"
 
 #include "server/DataFolder.h"
 #include "settings/InstallPaths.h"

@@ -1,6 +1,6 @@
-#include "AppIcons.h"
+#include "icons/AppIcons.h"
 
-#include "IconData.h"
+#include "icons/IconData.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>

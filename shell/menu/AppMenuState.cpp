@@ -1,6 +1,6 @@
-#include "tray/AppMenuState.h"
+#include "menu/AppMenuState.h"
 
-#include "tray/AppMenuId.h"
+#include "menu/AppMenuId.h"
 
 #include <wx/intl.h>
 #include <wx/menu.h>

@@ -1,4 +1,4 @@
-#include "AppHooks.h"
+#include "app/AppHooks.h"
 
 #include <utility>
 

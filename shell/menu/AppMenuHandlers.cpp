@@ -1,12 +1,12 @@
 // What each application menu item does.
-#include "tray/AppMenu.h"
+#include "menu/AppMenu.h"
 
-#include "AppHooks.h"
-#include "IApp.h"
+#include "app/AppHooks.h"
+#include "app/IApp.h"
 #include "log/LogWindow.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "tray/AppMenuId.h"
+#include "menu/AppMenuId.h"
 #include "update/Updater.h"
 
 #include <wx/app.h>

@@ -1,4 +1,4 @@
-#include "AppTraits.h"
+#include "app/AppTraits.h"
 
 #include "settings/Settings.h"
 

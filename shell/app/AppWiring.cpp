@@ -1,6 +1,6 @@
-#include "AppWiring.h"
+#include "app/AppWiring.h"
 
-#include "AppHooks.h"
+#include "app/AppHooks.h"
 #include "log/GuiLogger.h"
 #include "log/LogWindow.h"
 #include "tray/TrayIcon.h"

@@ -1,4 +1,4 @@
-#include "StartupRefusals.h"
+#include "app/StartupRefusals.h"
 
 #include <wx/defs.h>
 
