@@ -1,10 +1,10 @@
 // BrevlanAgent: answers request lines on standard input with JSON replies on standard output.
 
-#include "BoundedDecode.h"
-#include "CommandLoop.h"
-#include "Console.h"
-#include "Log.h"
-#include "StdStreams.h"
+#include "media/BoundedDecode.h"
+#include "protocol/CommandLoop.h"
+#include "protocol/Console.h"
+#include "protocol/Log.h"
+#include "protocol/StdStreams.h"
 #include "commands/Charset.h"
 #include "platform/HeapReuse.h"
 

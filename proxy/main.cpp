@@ -1,6 +1,6 @@
 // BrevlanProxy: the streaming proxy between network clients and the local media server.
 
-#include "BrevlanProxy.h"
+#include "startup/BrevlanProxy.h"
 
 #include <Poco/Exception.h>
 

@@ -1,7 +1,7 @@
 // Brevlan, the desktop shell.
 
-#include "IApp.h"
-#include "Termination.h"
+#include "app/IApp.h"
+#include "app/Termination.h"
 
 #include <wx/log.h>
 

@@ -1,6 +1,6 @@
 // The `broadcast` command: posts a registered window message, by name, to all top-level windows.
 
-#include "JsonKeys.h"
+#include "protocol/JsonKeys.h"
 #include "commands/Commands.h"
 #include "platform/WindowMessages.h"
 

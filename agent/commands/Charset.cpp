@@ -2,7 +2,7 @@
 
 #include "Charset.h"
 
-#include "JsonKeys.h"
+#include "protocol/JsonKeys.h"
 #include "commands/Commands.h"
 #include "platform/RegularFile.h"
 

@@ -1,8 +1,8 @@
 // The system-information commands: machine identifier, system facts, network interfaces,
 // running processes and special folders. None of them reads arguments or fails.
 
-#include "JsonKeys.h"
-#include "Utf8Text.h"
+#include "protocol/JsonKeys.h"
+#include "platform/Utf8Text.h"
 #include "commands/Commands.h"
 #include "platform/MachineFacts.h"
 #include "platform/NetworkInterfaces.h"

@@ -1,7 +1,7 @@
 // The media information commands: `minfo` (file and media facts of one path) and `formats`.
 
-#include "JsonKeys.h"
-#include "MediaInfo.h"
+#include "protocol/JsonKeys.h"
+#include "media/MediaInfo.h"
 #include "commands/Commands.h"
 
 namespace brevlan {

@@ -1,8 +1,8 @@
 // The thumbnail command `scale`: a JPEG thumbnail of an image, a PDF page or a file's icon.
 
-#include "JsonKeys.h"
-#include "MediaInfo.h"
-#include "Thumbnails.h"
+#include "protocol/JsonKeys.h"
+#include "media/MediaInfo.h"
+#include "media/Thumbnails.h"
 #include "commands/Commands.h"
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // Runs one agent command in this process, as the line protocol does: a fresh, empty result
 // object for every call.
 
-#include "CommandTable.h"
+#include "protocol/CommandTable.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 // Work in bounded child processes: a one-off task (what comes back, how each kind of end is told
 // apart, the bounds it runs under), and the decode worker that serves job after job.
 
-#include "BoundedDecode.h"
+#include "media/BoundedDecode.h"
 #include "platform/ChildTask.h"
 #include "platform/WorkerProcess.h"
 

@@ -1,7 +1,7 @@
 // Dispatch and replies in the agent's own process, over a command table of the test's own.
 
-#include "CommandLoop.h"
-#include "CommandTable.h"
+#include "protocol/CommandLoop.h"
+#include "protocol/CommandTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Reading the JSON form of a request: the values it gives and the texts of its failures.
 
 #include "CaseName.h"
-#include "JsonParser.h"
-#include "JsonWriter.h"
+#include "protocol/JsonParser.h"
+#include "protocol/JsonWriter.h"
 
 #include "CaseNames.h"
 

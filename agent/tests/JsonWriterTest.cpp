@@ -1,7 +1,7 @@
 // The agent's JSON writer, on the bytes it writes.
 
 #include "CaseName.h"
-#include "JsonWriter.h"
+#include "protocol/JsonWriter.h"
 
 #include "CaseNames.h"
 

@@ -1,6 +1,6 @@
 // The log line format on standard error.
 
-#include "Log.h"
+#include "protocol/Log.h"
 
 #include <gtest/gtest.h>
 

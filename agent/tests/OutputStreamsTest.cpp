@@ -1,7 +1,7 @@
 // The buffered stream's boundaries and the descriptor stream's complete writes.
 
-#include "BufferedOutputStream.h"
-#include "HandleOutputStream.h"
+#include "protocol/BufferedOutputStream.h"
+#include "protocol/HandleOutputStream.h"
 
 #include "CaseNames.h"
 

@@ -1,8 +1,8 @@
 // Splitting the query form of a request line into a command name and string arguments.
 
 #include "CaseName.h"
-#include "QueryRequest.h"
-#include "JsonWriter.h"
+#include "protocol/QueryRequest.h"
+#include "protocol/JsonWriter.h"
 
 #include "CaseNames.h"
 

@@ -1,8 +1,8 @@
 // Text from the system always reaches the writer as valid UTF-8.
 
 #include "CaseName.h"
-#include "JsonWriter.h"
-#include "Utf8Text.h"
+#include "protocol/JsonWriter.h"
+#include "platform/Utf8Text.h"
 
 #include "CaseNames.h"
 

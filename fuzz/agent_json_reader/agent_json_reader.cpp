@@ -1,7 +1,7 @@
 // The agent's JSON reader over any request line: no fault on any input, and on every document JsonCpp's
 // strict reader accepts, the same values.
-#include "JsonParser.h"
-#include "Utf8Text.h"
+#include "protocol/JsonParser.h"
+#include "platform/Utf8Text.h"
 
 #include "FuzzCheck.h"
 #include "JsonOracle.h"

@@ -1,8 +1,8 @@
 // The agent's JSON writer over any value a reply can hold, built from the input: compact and
 // indented, the reply is JSON that JsonCpp's strict reader accepts, and it reads back as the
 // value written (texts without the control characters the writer drops).
-#include "JsonWriter.h"
-#include "Utf8Text.h"
+#include "protocol/JsonWriter.h"
+#include "platform/Utf8Text.h"
 
 #include "FuzzCheck.h"
 #include "JsonOracle.h"

@@ -2,7 +2,7 @@
 // are those a plain second reading of the rules finds (line feeds end lines, a carriage return
 // before one is dropped, 0x1A ends the input, an unended last line is dropped, lines beyond the
 // bound are reported as too long), and it never holds more than the bound.
-#include "LineReader.h"
+#include "protocol/LineReader.h"
 
 #include "FuzzCheck.h"
 

@@ -8,7 +8,7 @@
 //   - a thumbnail decode of a small picture never holds more pixels than the budget counted.
 // The picture library's own loads here read the file without its metadata segments: its EXIF
 // reader breaks on damaged blocks, which is why the agent no longer lets it read them.
-#include "PixelBudget.h"
+#include "media/PixelBudget.h"
 #include "platform/ImageFile.h"
 #include "platform/JpegExif.h"
 #include "platform/JpegHeader.h"

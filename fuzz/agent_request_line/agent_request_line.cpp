@@ -1,8 +1,8 @@
 // The agent's request line, as a client writes it on standard input, read as the agent reads it:
 // it names a command or says why it cannot be run, never both, and the name it gives is text the
 // reply's JSON can carry (valid UTF-8).
-#include "RequestLine.h"
-#include "Utf8Text.h"
+#include "protocol/RequestLine.h"
+#include "platform/Utf8Text.h"
 
 #include "FuzzCheck.h"
 

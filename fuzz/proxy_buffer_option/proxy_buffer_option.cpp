@@ -1,7 +1,7 @@
 // The "buffer" value of the command line: whatever the start-up check lets through, a stream start
 // either refuses or reads as a block size from 1 byte to 64 MiB, so no stream runs with a block
 // size the check would have refused.
-#include "BufferSetting.h"
+#include "startup/BufferSetting.h"
 
 #include "FuzzCheck.h"
 

@@ -1,6 +1,6 @@
 // A client's "Range" header against a file of any size: a partial answer always lies inside the
 // file and its length counts its bytes.
-#include "ByteRange.h"
+#include "replies/ByteRange.h"
 
 #include "FuzzCheck.h"
 

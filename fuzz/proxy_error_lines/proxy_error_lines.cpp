@@ -1,8 +1,8 @@
 // A child's error output as the proxy echoes it: however the output is split on arrival, the lines
 // echoed are the output's lines cut into pieces of at most ErrorLines::maxLine bytes, without empty
 // pieces and without pieces that hold one of the noise texts (the tests' own written list).
-#include "ErrorEcho.h"
-#include "ErrorLines.h"
+#include "replies/ErrorEcho.h"
+#include "replies/ErrorLines.h"
 #include "NoiseTexts.h"
 
 #include "FuzzCheck.h"

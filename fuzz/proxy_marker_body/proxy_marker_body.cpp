@@ -1,6 +1,6 @@
 // The body of a media server's marker reply: any body is either refused as a reader error or read
 // as JSON whose scalar elements all give an argument text; nothing else escapes.
-#include "ReplyArguments.h"
+#include "replies/ReplyArguments.h"
 
 #include "FuzzCheck.h"
 

@@ -1,6 +1,6 @@
 // Port values from the command line, compared with the C library's reading of a decimal number:
 // strtoll must give the same value, and every value that is no int is refused.
-#include "PortOption.h"
+#include "startup/PortOption.h"
 
 #include "FuzzCheck.h"
 

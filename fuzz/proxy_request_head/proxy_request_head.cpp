@@ -3,10 +3,10 @@
 // as the proxy forwards it. A chunked body is refused, or decodes to the same bytes, however its
 // bytes are split on arrival and however small the output is; a decoded body written again as one
 // chunk decodes to itself.
-#include "BadRequestException.h"
-#include "ChunkedDecoder.h"
-#include "RequestFraming.h"
-#include "RequestHead.h"
+#include "serving/BadRequestException.h"
+#include "serving/ChunkedDecoder.h"
+#include "serving/RequestFraming.h"
+#include "serving/RequestHead.h"
 
 #include "FuzzCheck.h"
 

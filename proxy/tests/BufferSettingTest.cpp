@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "BufferSetting.h"
+#include "startup/BufferSetting.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/Exception.h>

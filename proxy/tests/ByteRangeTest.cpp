@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "ByteRange.h"
+#include "replies/ByteRange.h"
 
 #include <gtest/gtest.h>
 

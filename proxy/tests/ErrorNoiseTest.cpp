@@ -1,4 +1,4 @@
-#include "ErrorNoise.h"
+#include "replies/ErrorNoise.h"
 #include "NoiseTexts.h"
 
 #include <gtest/gtest.h>

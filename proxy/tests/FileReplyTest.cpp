@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "FileReply.h"
+#include "replies/FileReply.h"
 
 #include "FakeTranscoder.h"
 #include "RawHttpClient.h"

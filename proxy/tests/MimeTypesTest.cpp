@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "MimeTypes.h"
+#include "replies/MimeTypes.h"
 
 #include <gtest/gtest.h>
 

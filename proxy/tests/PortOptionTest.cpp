@@ -1,6 +1,6 @@
 // The port values of the command line, read as the proxy's parent writes them.
 
-#include "PortOption.h"
+#include "startup/PortOption.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DirectStreamer.h"
-#include "ErrorEcho.h"
+#include "replies/DirectStreamer.h"
+#include "replies/ErrorEcho.h"
 #include "platform/ChildTable.h"
 
 #include "FakeTranscoder.h"

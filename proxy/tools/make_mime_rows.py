@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes proxy/MimeTypeRows.inc, the proxy's extension table, from mime-rows.in.
+"""Writes proxy/replies/MimeTypeRows.inc, the proxy's extension table, from mime-rows.in.
 
 Rows with a fixed content type are written as they are. Every other extension gets the first
 application/ type found in the mime-db registry list (IANA and Apache sources first), then in a

@@ -3,7 +3,7 @@
 #include "cmd/GuiCommands.h"
 #include "dialogs/Dialogs.h"
 
-#include "IApp.h"
+#include "app/IApp.h"
 
 #include <wx/defs.h>
 

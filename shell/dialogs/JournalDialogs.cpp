@@ -1,6 +1,6 @@
 #include "dialogs/JournalDialogs.h"
 
-#include "TestJournal.h"
+#include "log/TestJournal.h"
 
 #include <wx/defs.h>
 

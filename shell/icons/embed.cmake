@@ -21,5 +21,5 @@ foreach(icon ${ICONS})
   string(APPEND entries "  {${group}, ${size}, icon${index}, sizeof icon${index}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-file(WRITE ${OUTPUT} "// Generated from shell/icons at build time.\n#include \"IconData.h\"\n\nnamespace {\n${arrays}}\n\n"
+file(WRITE ${OUTPUT} "// Generated from shell/icons at build time.\n#include \"icons/IconData.h\"\n\nnamespace {\n${arrays}}\n\n"
   "const EmbeddedIcon embeddedIcons[] = {\n${entries}};\nconst std::size_t embeddedIconCount = ${index};\n")

@@ -1,6 +1,6 @@
 #include "log/GuiLogger.h"
 
-#include "TestJournal.h"
+#include "log/TestJournal.h"
 #include "dialogs/Dialogs.h"
 
 namespace brevlan::log {

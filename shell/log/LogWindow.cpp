@@ -1,11 +1,11 @@
 #include "log/LogWindow.h"
 
-#include "AppIcons.h"
+#include "icons/AppIcons.h"
 #include "log/LogFormatter.h"
 #include "log/LogSave.h"
 #include "settings/Settings.h"
-#include "tray/AppMenu.h"
-#include "tray/AppMenuId.h"
+#include "menu/AppMenu.h"
+#include "menu/AppMenuId.h"
 
 #include <wx/fontenum.h>
 #include <wx/frame.h>

@@ -1,7 +1,7 @@
 // Start-up refuses to run with one of its pieces missing: the wiring fills every entry, and the
 // check names whichever entry is left empty.
-#include "AppHooks.h"
-#include "AppWiring.h"
+#include "app/AppHooks.h"
+#include "app/AppWiring.h"
 
 #include <gtest/gtest.h>
 

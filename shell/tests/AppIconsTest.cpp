@@ -1,4 +1,4 @@
-#include "AppIcons.h"
+#include "icons/AppIcons.h"
 
 #include "GuiSession.h"
 

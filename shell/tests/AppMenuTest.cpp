@@ -3,9 +3,9 @@
 #include "CaseName.h"
 #include "GuiSession.h"
 #include "settings/Settings.h"
-#include "tray/AppMenu.h"
-#include "tray/AppMenuId.h"
-#include "tray/AppMenuState.h"
+#include "menu/AppMenu.h"
+#include "menu/AppMenuId.h"
+#include "menu/AppMenuState.h"
 
 #include <wx/menu.h>
 

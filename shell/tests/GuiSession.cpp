@@ -1,7 +1,7 @@
 #include "GuiSession.h"
 
-#include "AppHooks.h"
-#include "AppWiring.h"
+#include "app/AppHooks.h"
+#include "app/AppWiring.h"
 #include "dialogs/Dialogs.h"
 #include "log/LogWindow.h"
 #include "settings/Settings.h"

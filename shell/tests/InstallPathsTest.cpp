@@ -1,5 +1,5 @@
 #include "CaseName.h"
-#include "NetworkPath.h"
+#include "app/NetworkPath.h"
 #include "platform/PrivateFolder.h"
 #include "server/DataFolder.h"
 #include "server/ServerCommandLine.h"

@@ -1,5 +1,5 @@
 // The test journal's form of texts: one event stays one line, whatever a page or a window name holds.
-#include "TestJournal.h"
+#include "log/TestJournal.h"
 
 #include <gtest/gtest.h>
 

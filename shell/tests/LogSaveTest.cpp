@@ -6,7 +6,7 @@
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "log/LogWindow.h"
-#include "tray/AppMenuId.h"
+#include "menu/AppMenuId.h"
 
 #include <wx/frame.h>
 #include <wx/textctrl.h>

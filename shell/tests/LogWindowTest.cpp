@@ -8,7 +8,7 @@
 #include "server/ServerState.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "tray/AppMenuId.h"
+#include "menu/AppMenuId.h"
 #include "ToolRun.h"
 
 #include <wx/frame.h>

@@ -1,12 +1,12 @@
 // The tray icon under a real notification area (trayer on Xvfb): it docks, a right click pops up
 // the application menu with the labels and marks of the moment, and a double click opens the main
 // window while a single click does nothing.
-#include "AppHooks.h"
+#include "app/AppHooks.h"
 #include "GuiSession.h"
 #include "ToolRun.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "tray/AppMenuId.h"
+#include "menu/AppMenuId.h"
 #include "tray/TrayClicks.h"
 #include "tray/TrayIcon.h"
 #include "windows/PageAddresses.h"

@@ -1,9 +1,9 @@
 #include "tray/TrayIcon.h"
 
-#include "AppHooks.h"
-#include "AppIcons.h"
-#include "IApp.h"
-#include "tray/AppMenu.h"
+#include "app/AppHooks.h"
+#include "icons/AppIcons.h"
+#include "app/IApp.h"
+#include "menu/AppMenu.h"
 #include "windows/PageAddresses.h"
 
 #include <wx/menu.h>

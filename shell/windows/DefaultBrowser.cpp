@@ -1,6 +1,6 @@
 #include "windows/DefaultBrowser.h"
 
-#include "TestJournal.h"
+#include "log/TestJournal.h"
 
 #include <wx/utils.h>
 

@@ -1,6 +1,6 @@
 #include "windows/TopFrame.h"
 
-#include "IApp.h"
+#include "app/IApp.h"
 #include "dialogs/Dialogs.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"

@@ -1,6 +1,6 @@
 #include "windows/WebWindows.h"
 
-#include "IApp.h"
+#include "app/IApp.h"
 #include "server/Srv.h"
 #include "settings/InstallPaths.h"
 #include "windows/PageAddresses.h"

@@ -1,0 +1,70 @@
+#include "media/JpegWriter.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/ImageFile.h"
+
+namespace brevlan {
+namespace {
+
+struct MemoryCloser {
+  void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+
+// FreeImage does not check the close of a file it saves, so a full disk could pass for success:
+// the JPEG is encoded in memory and written out by a writer that checks every step.
+bool writeJpeg(FIBITMAP* bitmap, const juce::String& path)
+{
+  const std::unique_ptr<FIMEMORY, MemoryCloser> memory(FreeImage_OpenMemory());
+  if (memory == nullptr || !FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory.get(), JPEG_BASELINE | JPEG_QUALITYSUPERB))
+    return false;
+  BYTE* data = nullptr;
+  DWORD size = 0;
+  return FreeImage_AcquireMemory(memory.get(), &data, &size) && replaceFileContent(path, data, size);
+}
+
+// A picture of 16-bit or floating-point samples as 8-bit samples, converted as
+// FreeImage_MakeThumbnail converts a picture it shrinks, so that a picture no larger than its
+// thumbnail (which that call only copies) comes out as it would have when shrunk. Null when the
+// conversion fails or the picture already holds 8-bit samples.
+FIBITMAP* standardBitmap(FIBITMAP* bitmap)
+{
+  switch (FreeImage_GetImageType(bitmap)) {
+    case FIT_UINT16: return FreeImage_ConvertTo8Bits(bitmap);
+    case FIT_RGB16: return FreeImage_ConvertTo24Bits(bitmap);
+    case FIT_RGBA16: return FreeImage_ConvertTo32Bits(bitmap);
+    case FIT_FLOAT: return FreeImage_ConvertToStandardType(bitmap, TRUE);
+    case FIT_RGBF: return FreeImage_ToneMapping(bitmap, FITMO_DRAGO03);
+    case FIT_RGBAF: {
+      const OwnedBitmap colours(FreeImage_ConvertToRGBF(bitmap));
+      return colours != nullptr ? FreeImage_ToneMapping(colours.get(), FITMO_DRAGO03) : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool saveImageJPEG(FIBITMAP* bitmap, const juce::String& path)
+{
+  OwnedBitmap owned(bitmap);
+  if (owned == nullptr)
+    return false;
+  if (FIBITMAP* const standard = standardBitmap(owned.get()))
+    owned.reset(standard);
+  if (FreeImage_GetBPP(owned.get()) != 24) {
+    // When the conversion fails the encoder decides whether it can take the bitmap as it is.
+    FIBITMAP* const converted = FreeImage_ConvertTo24Bits(owned.get());
+    if (converted != nullptr)
+      owned.reset(converted);
+  }
+  return writeJpeg(owned.get(), path);
+}
+
+bool saveBitmapJPEG(const FIBITMAP* bitmap, const juce::String& path)
+{
+  if (bitmap == nullptr)
+    return false;
+  return saveImageJPEG(FreeImage_Clone(const_cast<FIBITMAP*>(bitmap)), path);
+}
+
+}  // namespace brevlan

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "BaseStreamer.h"
-
-class DirectStreamer: public BaseStreamer
-/// Streams the child's output to the client as it is.
-{
-};

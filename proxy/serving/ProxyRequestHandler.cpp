@@ -1,0 +1,249 @@
+#include "serving/ProxyRequestHandler.h"
+
+#include "serving/BadRequestException.h"
+#include "replies/FileReply.h"
+#include "serving/LogText.h"
+#include "serving/MediaServerSession.h"
+#include "serving/Refusal.h"
+#include "replies/StreamReply.h"
+#include "serving/UpstreamSessions.h"
+#include "platform/KeepAwake.h"
+
+#include <Poco/Format.h>
+#include <Poco/Logger.h>
+#include <Poco/Net/HTTPRequest.h>
+#include <Poco/Net/HTTPResponse.h>
+#include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/String.h>
+#include <Poco/Timestamp.h>
+#include <Poco/Util/Application.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t copyBlockSize = 8192;
+
+// Names and values the handler uses on every request, built once.
+struct ProxyTexts
+{
+  explicit ProxyTexts(int localPort): localServerHost(mediaServerAddress + ":" + std::to_string(localPort)) {}
+
+  const std::string host = "Host";
+  const std::string forwardedFor = "X-Forwarded-For";
+  const std::string localHostHeader = "X-Local-Host";
+  const std::string localPortHeader = "X-Local-Port";
+  const std::string transferEncoding = "Transfer-Encoding";
+  const std::string date = "Date";
+  const std::string connection = "Connection";
+  const std::string streamMarker = "BrevlanStream";
+  const std::string fileMarker = "BrevlanFile";
+  const std::string headMethod = "HEAD";
+  const std::string mediaServerAddress = "127.0.0.1";
+  const std::string localServerHost;
+  const std::string traceRule = std::string(47, '-');
+};
+
+// The media server's port is the same for every handler, so the first request's serves all.
+const ProxyTexts& proxyTexts(int localPort)
+{
+  static const ProxyTexts texts(localPort);
+  return texts;
+}
+
+Poco::Logger& appLogger()
+{
+  return Poco::Util::Application::instance().logger();
+}
+
+void traceHeaders(Poco::Logger& logger, const Poco::Net::NameValueCollection& headers)
+{
+  for (const auto& header : headers)
+    logger.debug(Poco::format("%s: %s", header.first, loggedText(header.second)));
+}
+
+// The headers the proxy vouches for: a client's own values never reach the media server.
+bool isVouchedHeader(const std::string& name, const ProxyTexts& texts)
+{
+  return Poco::icompare(name, texts.forwardedFor) == 0 || Poco::icompare(name, texts.localHostHeader) == 0 ||
+         Poco::icompare(name, texts.localPortHeader) == 0;
+}
+
+// "Host" first, then the client's headers in its order without its "Host"; each vouched header
+// keeps only its first place and takes the proxy's value there.
+void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPRequest& forwarded,
+                        const ProxyTexts& texts)
+{
+  forwarded.add(texts.host, texts.localServerHost);
+  for (const auto& header : request)
+  {
+    if (Poco::icompare(header.first, texts.host) == 0)
+      continue;
+    if (isVouchedHeader(header.first, texts) && forwarded.has(header.first))
+      continue;
+    forwarded.add(header.first, header.second);
+  }
+  forwarded.set(texts.forwardedFor, request.clientAddress().host().toString());
+  forwarded.set(texts.localHostHeader, request.serverAddress().host().toString());
+  forwarded.set(texts.localPortHeader, std::to_string(request.serverAddress().port()));
+}
+
+// A body goes along whenever the request declares one: dropping it would leave the media server
+// waiting for bytes that never come. The server has checked the framing, so these headers tell it.
+bool declaresBody(const Poco::Net::HTTPServerRequest& request)
+{
+  return request.hasContentLength() || request.getChunkedTransferEncoding();
+}
+
+// Copies the client's body to the media server. A body that fails (broken framing, a client that
+// goes away) leaves the forwarded request unfinished: the connection is cut before the session
+// could end a chunked body as if it were whole.
+void forwardBody(std::istream& body, std::ostream& forwardedBody, MediaServerSession& session)
+{
+  try
+  {
+    Poco::StreamCopier::copyStream(body, forwardedBody, copyBlockSize);
+  }
+  catch (...)
+  {
+    session.abort();
+    throw;
+  }
+}
+
+// Which marker header a reply carried.
+enum class Marker { none, stream, file };
+
+// Status with the standard reason, the reply's headers without "Date", "Connection" and the marker
+// found, "Host" with the address the client reached. Returns which marker the reply carried.
+Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServerRequest& request,
+                     Poco::Net::HTTPServerResponse& response, const ProxyTexts& texts)
+{
+  response.setStatusAndReason(reply.getStatus());
+  reply.erase(texts.date);
+  reply.erase(texts.connection);
+  response.add(texts.host, request.serverAddress().host().toString() + ":" +
+                               std::to_string(request.serverAddress().port()));
+  Marker marker = Marker::none;
+  if (reply.has(texts.streamMarker))
+  {
+    reply.erase(texts.streamMarker);
+    marker = Marker::stream;
+  }
+  else if (reply.has(texts.fileMarker))
+  {
+    reply.erase(texts.fileMarker);
+    marker = Marker::file;
+  }
+  for (const auto& header : reply)
+    response.add(header.first, header.second);
+  response.erase(texts.transferEncoding);
+  response.set(texts.connection, "close");
+  return marker;
+}
+
+}  // namespace
+
+ProxyRequestHandler::ProxyRequestHandler(int localPort): _localPort(localPort)
+{
+}
+
+ProxyRequestHandler::~ProxyRequestHandler() = default;
+
+void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+{
+  std::string failure;
+  try
+  {
+    proxyRequest(request, response);
+    return;
+  }
+  catch (const BadRequestException& refusal)
+  {
+    // The body broke its framing on the way: the client hears why, nothing more is logged.
+    sendRefusal(response, refusalStatus(refusal));
+    return;
+  }
+  catch (const Poco::Exception& exc)
+  {
+    failure = exc.displayText();
+  }
+  catch (const std::exception& exc)
+  {
+    failure = exc.what();
+  }
+  appLogger().error(Poco::format("Except: %s [%s]", loggedText(failure), loggedText(request.getURI())));
+  sendInternalError(response);
+}
+
+void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
+{
+  const ProxyTexts& texts = proxyTexts(_localPort);
+  Poco::Logger& logger = appLogger();
+  const bool debug = logger.getLevel() > Poco::Message::PRIO_INFORMATION;
+  const std::string clientAddress = request.clientAddress().host().toString();
+  if (debug)
+    logger.debug(Poco::format(">> [%s] %s %s", clientAddress, request.getMethod(), loggedText(request.getURI())));
+
+  Poco::Net::HTTPRequest forwarded(request.getMethod(), request.getURI(), request.getVersion());
+  copyRequestHeaders(request, forwarded, texts);
+  if (debug)
+  {
+    traceHeaders(logger, forwarded);
+    logger.debug(texts.traceRule);
+  }
+
+  MediaServerSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
+  std::ostream& requestBody = session.sendRequest(forwarded);
+  const UpstreamSessions::Registration registration(session.socket());
+  if (declaresBody(request))
+    forwardBody(request.stream(), requestBody, session);
+  Poco::Net::HTTPResponse reply;
+  std::istream& replyBody = session.receiveResponse(reply);
+  if (debug)
+    logger.debug(Poco::format("<< [%s] %d %s", clientAddress, static_cast<int>(reply.getStatus()),
+                              loggedText(request.getURI())));
+
+  const Marker marker = copyReplyHead(reply, request, response, texts);
+  if (debug)
+    traceHeaders(logger, response);
+
+  const bool headOnly = request.getMethod() == texts.headMethod;
+  if (marker == Marker::file && !headOnly)
+  {
+    const KeepAwake awake;
+    serveFile(request, response, replyBody);
+    return;
+  }
+  std::ostream& clientBody = response.send();
+  if (marker == Marker::stream && !headOnly)
+  {
+    const KeepAwake awake;
+    serveStreamReply(request, response, replyBody, clientBody);
+  }
+  else if (!headOnly)
+  {
+    Poco::StreamCopier::copyStream(replyBody, clientBody, copyBlockSize);
+    clientBody.flush();
+  }
+  if (debug)
+    logger.debug(texts.traceRule);
+}
+
+void sendInternalError(Poco::Net::HTTPServerResponse& response)
+{
+  if (response.sent())
+    return;
+  try
+  {
+    response.clear();
+    response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_INTERNAL_SERVER_ERROR);
+    response.setDate(Poco::Timestamp());
+    response.send();
+  }
+  catch (...)
+  {
+    // The client is gone or the connection failed: there is nobody left to answer.
+  }
+}
