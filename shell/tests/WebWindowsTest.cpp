@@ -178,10 +178,13 @@ TEST_F(Bridge, PageOfAnotherOriginIsRefused) {
     } else {
       location.href = ')" + foreign + R"(';
     })"));
-  // The foreign page tries to store a value, then goes back to the local page to look.
-  addFile("elsewhere/bridge.js", testsupport::readFile(repositoryGuiFolder() + "/bridge.js"));
+  // The foreign page tries to store a value, then goes back to the local page to look. The page
+  // bridge script would wait for a turn a foreign page never gets; an attacker calls directly.
   addFile("elsewhere/index.html", pageRunning(R"(
-    brevlan.call('textSet', ['k', 'planted']);
+    var t = document.createElement('textarea');
+    document.body.appendChild(t);
+    t.value = '["k", "planted"]'; t.focus(); t.select(); document.execCommand('copy');
+    location.href = 'brevlan://textSet/';
     setTimeout(function () { location.href = ')" + localPageUrl() + R"(?check'; }, 500);)"));
   start();
   EXPECT_TRUE(waitForJournal("refused brevlan://textSet/\t" + foreign)) << journal();
