@@ -77,6 +77,23 @@ class ClipboardGate : public WebWindowFixture {
     return titles;
   }
 
+  // Waits for a window titled `title` for as long as the shown titles keep changing: pages that
+  // report each step in their title are given time by their progress, not by the machine's load.
+  bool waitForTitleWhileTitlesChange(const std::string& title) const {
+    std::string last = shownTitles();
+    for (;;) {
+      std::string now;
+      testsupport::waitUntil(
+          [&] { return shelltest::windowTitled(display(), title) != 0 || (now = shownTitles()) != last; },
+          webPatience);
+      if (shelltest::windowTitled(display(), title) != 0)
+        return true;
+      if (now == last)
+        return false;
+      last = now;
+    }
+  }
+
   size_t count(const std::string& text) const {
     const std::string all = journal();
     size_t found = 0;
@@ -298,8 +315,8 @@ TEST_F(ClipboardGate, CallsOfTwoWindowsNeverMix) {
     });)"));
   setServerPage("face/second.html", pageRunning(loop + "\nloop('second', 30);"));
   start();
-  EXPECT_NE(waitForTitle("first done, mismatches 0"), 0u) << journal() << shownTitles();
-  EXPECT_NE(waitForTitle("second done, mismatches 0"), 0u) << journal() << shownTitles();
+  EXPECT_TRUE(waitForTitleWhileTitlesChange("first done, mismatches 0")) << journal() << shownTitles();
+  EXPECT_TRUE(waitForTitleWhileTitlesChange("second done, mismatches 0")) << journal() << shownTitles();
   EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
 }
 
