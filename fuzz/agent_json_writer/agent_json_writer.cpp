@@ -141,7 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     brevlan::writeJsonObject(out, reply, pretty, 0);
     const std::string text = out.toString().toStdString();
     FUZZ_CHECK(pretty || text.find('\n') == std::string::npos, "a compact reply on several lines: %s", text.c_str());
-    const std::optional<Json::Value> read = strictJson(text, 64);
+    // The recipe nests at most ten deep; the oracle's depth count also counts brackets inside
+    // texts, so it is given no bound of its own here.
+    const std::optional<Json::Value> read = strictJson(text, static_cast<int>(text.size()));
     FUZZ_CHECK(read.has_value(), "not JSON: %s", text.c_str());
     FUZZ_CHECK(sameValue(reply.getProperty("res"), (*read)["res"]), "read back otherwise: %s", text.c_str());
   }

@@ -52,6 +52,12 @@ bool isValidUtf8(const std::string& text)
 bool hasAmbiguousEscape(const std::string& text)
 {
   for (size_t at = text.find("\\u"); at != std::string::npos; at = text.find("\\u", at + 2)) {
+    // `\\u` is an escaped backslash and a letter: an escape starts at an odd run of backslashes.
+    size_t run = 1;
+    while (run <= at && text[at - run] == '\\')
+      ++run;
+    if (run % 2 == 0)
+      continue;
     const std::string code = text.substr(at + 2, 4);
     if (code == "0000" || code[0] == 'd' || code[0] == 'D')
       return true;
