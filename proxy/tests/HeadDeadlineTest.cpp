@@ -28,18 +28,6 @@ constexpr int connectionThreads = 16;
 // A slow client sends one more byte of its head whenever the proxy has been quiet this long.
 constexpr int trickleMilliseconds = 200;
 
-UniqueFd connectTo(std::uint16_t port)
-{
-  UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (!socket.valid() || ::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("cannot connect to the proxy");
-  return socket;
-}
-
 bool sendText(int fd, const std::string& text)
 {
   return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
@@ -69,7 +57,7 @@ protected:
     std::vector<SlowClient> clients(static_cast<std::size_t>(count));
     for (SlowClient& client : clients)
     {
-      client.socket = connectTo(port);
+      client.socket = testsupport::connectLoopback(port);
       sendText(client.socket.get(), "GET /slow HTTP/1.1\r\nHost: player\r\nX-Slow: ");
     }
     return clients;
@@ -131,7 +119,7 @@ TEST_F(HeadDeadline, SixteenSlowHeadsAreClosedAndANormalRequestIsAnswered)
 // The deadline is the head's alone: a body that arrives after it has passed is forwarded whole.
 TEST_F(HeadDeadline, ABodySentAfterTheDeadlineStillReachesTheMediaServer)
 {
-  const UniqueFd client = connectTo(port);
+  const UniqueFd client = testsupport::connectLoopback(port);
   ASSERT_TRUE(sendText(client.get(), "POST /upload HTTP/1.1\r\nHost: player\r\nContent-Length: 4\r\n\r\nab"));
   // A slow head that started at the same time: once the proxy has closed it, the deadline is over
   // for the head above too.

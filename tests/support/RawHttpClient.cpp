@@ -13,8 +13,6 @@
 
 namespace testsupport {
 
-namespace {
-
 UniqueFd connectLoopback(std::uint16_t port)
 {
   UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -26,6 +24,8 @@ UniqueFd connectLoopback(std::uint16_t port)
     throw std::runtime_error("connect to 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno));
   return socket;
 }
+
+namespace {
 
 bool sendAll(int fd, const std::string& bytes, Deadline deadline)
 {

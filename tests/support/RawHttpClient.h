@@ -5,12 +5,16 @@
 
 #include "Deadline.h"
 #include "HttpText.h"
+#include "UniqueFd.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace testsupport {
+
+// A connected TCP socket to 127.0.0.1:port; throws when it cannot connect.
+UniqueFd connectLoopback(std::uint16_t port);
 
 // Connects, sends request, and reads until the server closes the connection, the deadline passes,
 // or at least readLimit bytes came (then the client closes its end). Throws std::runtime_error
