@@ -1,12 +1,12 @@
 // BrevlanAgent: answers request lines on standard input with JSON replies on standard output.
 
+#include "commands/Charset.h"
 #include "media/BoundedDecode.h"
+#include "platform/HeapReuse.h"
 #include "protocol/CommandLoop.h"
 #include "protocol/Console.h"
 #include "protocol/Log.h"
 #include "protocol/StdStreams.h"
-#include "commands/Charset.h"
-#include "platform/HeapReuse.h"
 
 #include <cstdio>
 #include <cstring>

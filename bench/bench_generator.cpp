@@ -1,9 +1,9 @@
 // Writes the given number of bytes to standard output as fast as it can, in 1 MiB writes.
 //   bench_generator BYTES
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -12,8 +12,7 @@ int main(int argc, char** argv)
     return 64;
   unsigned long long left = std::strtoull(argv[1], nullptr, 10);
   const std::vector<char> block(1 << 20, 'x');
-  while (left > 0)
-  {
+  while (left > 0) {
     const std::size_t size = left < block.size() ? static_cast<std::size_t>(left) : block.size();
     const ssize_t written = ::write(1, block.data(), size);
     if (written < 0 && errno == EINTR)

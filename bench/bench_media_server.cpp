@@ -22,8 +22,7 @@ std::string file;
 std::string generator;
 std::string bytes;
 
-class BenchHandler: public Poco::Net::HTTPRequestHandler
-{
+class BenchHandler : public Poco::Net::HTTPRequestHandler {
 public:
   void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
   {
@@ -48,8 +47,7 @@ private:
   }
 };
 
-class BenchFactory: public Poco::Net::HTTPRequestHandlerFactory
-{
+class BenchFactory : public Poco::Net::HTTPRequestHandlerFactory {
 public:
   Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
   {
@@ -75,8 +73,7 @@ int main(int argc, char** argv)
   server.start();
   std::cout << socket.address().port() << std::endl;
   char ignored;
-  while (std::cin >> ignored)
-  {
+  while (std::cin >> ignored) {
   }
   server.stopAll(true);
   return 0;

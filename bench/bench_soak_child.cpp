@@ -7,13 +7,13 @@
 //     endless     writes until it is killed
 // TAG is not read: it marks the processes of one soak, so that any left behind can be found.
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -1,8 +1,8 @@
 // The `broadcast` command: posts a registered window message, by name, to all top-level windows.
 
-#include "protocol/JsonKeys.h"
 #include "commands/Commands.h"
 #include "platform/WindowMessages.h"
+#include "protocol/JsonKeys.h"
 
 namespace brevlan {
 
@@ -20,15 +20,10 @@ juce::Result broadcast(const juce::var& args, juce::var& result)
     return juce::Result::fail("Broadcast message name is too long");
 
   switch (broadcastWindowMessage(bytes)) {
-    case BroadcastOutcome::posted:
-      result = true;
-      return juce::Result::ok();
-    case BroadcastOutcome::noDisplay:
-      return juce::Result::fail("Broadcast display is not available");
-    case BroadcastOutcome::nameTooLong:
-      return juce::Result::fail("Broadcast message name is too long");
-    case BroadcastOutcome::noAnswer:
-      break;
+    case BroadcastOutcome::posted: result = true; return juce::Result::ok();
+    case BroadcastOutcome::noDisplay: return juce::Result::fail("Broadcast display is not available");
+    case BroadcastOutcome::nameTooLong: return juce::Result::fail("Broadcast message name is too long");
+    case BroadcastOutcome::noAnswer: break;
   }
   return juce::Result::fail("Broadcast display does not answer");
 }

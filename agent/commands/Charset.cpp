@@ -2,9 +2,9 @@
 
 #include "Charset.h"
 
-#include "protocol/JsonKeys.h"
 #include "commands/Commands.h"
 #include "platform/RegularFile.h"
+#include "protocol/JsonKeys.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 // The system-information commands: machine identifier, system facts, network interfaces,
 // running processes and special folders. None of them reads arguments or fails.
 
-#include "protocol/JsonKeys.h"
-#include "platform/Utf8Text.h"
 #include "commands/Commands.h"
 #include "platform/MachineFacts.h"
 #include "platform/NetworkInterfaces.h"
 #include "platform/ProcessList.h"
 #include "platform/SpecialFolders.h"
+#include "platform/Utf8Text.h"
+#include "protocol/JsonKeys.h"
 
 namespace brevlan {
 namespace {
@@ -19,28 +19,30 @@ juce::var machineId()
 }
 
 // The folder kinds of the special-folders object, with their user and shared variants.
-enum class FolderKind { music, movies, pictures, applicationData, commonApplicationData, commonDocuments, temp,
-                        globalApplications };
+enum class FolderKind {
+  music,
+  movies,
+  pictures,
+  applicationData,
+  commonApplicationData,
+  commonDocuments,
+  temp,
+  globalApplications
+};
 
 juce::String folderPath(FolderKind kind, bool shared)
 {
   switch (kind) {
-  case FolderKind::music:
-    return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_MUSIC_DIR", "Music"));
-  case FolderKind::movies:
-    return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_VIDEOS_DIR", "Videos"));
-  case FolderKind::pictures:
-    return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_PICTURES_DIR", "Pictures"));
-  case FolderKind::applicationData:
-    return textFromSystem(userDataFolder());
-  case FolderKind::commonApplicationData:
-    return textFromSystem(sharedDataFolder());
-  case FolderKind::commonDocuments:
-    return textFromSystem(xdgUserFolder("XDG_PUBLICSHARE_DIR", "Public"));
-  case FolderKind::temp:
-    return textFromSystem(tempFolder());
-  case FolderKind::globalApplications:
-    return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getFullPathName();
+    case FolderKind::music: return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_MUSIC_DIR", "Music"));
+    case FolderKind::movies: return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_VIDEOS_DIR", "Videos"));
+    case FolderKind::pictures:
+      return shared ? juce::String() : textFromSystem(xdgUserFolder("XDG_PICTURES_DIR", "Pictures"));
+    case FolderKind::applicationData: return textFromSystem(userDataFolder());
+    case FolderKind::commonApplicationData: return textFromSystem(sharedDataFolder());
+    case FolderKind::commonDocuments: return textFromSystem(xdgUserFolder("XDG_PUBLICSHARE_DIR", "Public"));
+    case FolderKind::temp: return textFromSystem(tempFolder());
+    case FolderKind::globalApplications:
+      return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getFullPathName();
   }
   return {};
 }

@@ -1,8 +1,8 @@
 // The media information commands: `minfo` (file and media facts of one path) and `formats`.
 
-#include "protocol/JsonKeys.h"
-#include "media/MediaInfo.h"
 #include "commands/Commands.h"
+#include "media/MediaInfo.h"
+#include "protocol/JsonKeys.h"
 
 namespace brevlan {
 

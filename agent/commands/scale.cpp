@@ -1,9 +1,9 @@
 // The thumbnail command `scale`: a JPEG thumbnail of an image, a PDF page or a file's icon.
 
-#include "protocol/JsonKeys.h"
+#include "commands/Commands.h"
 #include "media/MediaInfo.h"
 #include "media/Thumbnails.h"
-#include "commands/Commands.h"
+#include "protocol/JsonKeys.h"
 
 #include <sys/stat.h>
 
@@ -23,13 +23,14 @@ struct IntegerArgument {
 };
 
 constexpr TextArgument textArguments[] = {
-    {&JsonKeys::spath, &ScaleRequest::spath}, {&JsonKeys::tpath, &ScaleRequest::tpath},
+    {&JsonKeys::spath, &ScaleRequest::spath},
+    {&JsonKeys::tpath, &ScaleRequest::tpath},
 };
 
 constexpr IntegerArgument integerArguments[] = {
-    {&JsonKeys::index, &ScaleRequest::index}, {&JsonKeys::width, &ScaleRequest::width},
+    {&JsonKeys::index, &ScaleRequest::index},   {&JsonKeys::width, &ScaleRequest::width},
     {&JsonKeys::height, &ScaleRequest::height}, {&JsonKeys::bcolor, &ScaleRequest::bcolor},
-    {&JsonKeys::orn, &ScaleRequest::orn}, {&JsonKeys::mtype, &ScaleRequest::mtype},
+    {&JsonKeys::orn, &ScaleRequest::orn},       {&JsonKeys::mtype, &ScaleRequest::mtype},
     {&JsonKeys::ftype, &ScaleRequest::ftype},
 };
 
@@ -75,8 +76,8 @@ bool sameFile(const juce::String& a, const juce::String& b)
 {
   struct stat first {};
   struct stat second {};
-  return ::stat(a.toRawUTF8(), &first) == 0 && ::stat(b.toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev
-         && first.st_ino == second.st_ino;
+  return ::stat(a.toRawUTF8(), &first) == 0 && ::stat(b.toRawUTF8(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 // A thumbnail is never written over its own source: the picture would be lost to its thumbnail.

@@ -36,9 +36,13 @@ std::string jobText(DecodeJob job, const ScaleRequest& request, const juce::Stri
   object->setProperty("spath", request.spath);
   object->setProperty("tpath", request.tpath);
   object->setProperty("icon", iconFile);
-  for (const auto& [name, value] : {std::pair<const char*, int> {"mtype", request.mtype}, {"ftype", request.ftype},
-                                   {"index", request.index}, {"width", request.width}, {"height", request.height},
-                                   {"bcolor", request.bcolor}, {"orn", request.orn}})
+  for (const auto& [name, value] : {std::pair<const char*, int>{"mtype", request.mtype},
+                                    {"ftype", request.ftype},
+                                    {"index", request.index},
+                                    {"width", request.width},
+                                    {"height", request.height},
+                                    {"bcolor", request.bcolor},
+                                    {"orn", request.orn}})
     object->setProperty(name, value);
   return juce::JSON::toString(owner, true).toStdString();
 }
@@ -58,14 +62,9 @@ juce::Result runJob(const juce::var& job)
   request.bcolor = job["bcolor"];
   request.orn = job["orn"];
   switch (static_cast<DecodeJob>(static_cast<int>(job["job"]))) {
-    case DecodeJob::image:
-      boundDecodeMemory();
-      return decodedImageThumbnail(request);
-    case DecodeJob::pdf:
-      return drawnPdfThumbnail(request);
-    case DecodeJob::icon:
-      boundDecodeMemory();
-      return drawnIconThumbnail(request, job["icon"].toString());
+    case DecodeJob::image: boundDecodeMemory(); return decodedImageThumbnail(request);
+    case DecodeJob::pdf: return drawnPdfThumbnail(request);
+    case DecodeJob::icon: boundDecodeMemory(); return drawnIconThumbnail(request, job["icon"].toString());
   }
   return juce::Result::fail("Unknown decode job");
 }
@@ -73,7 +72,8 @@ juce::Result runJob(const juce::var& job)
 // The worker's side: the maker's failure text after an "e", or a lone "o" for success.
 std::string serveJob(const std::string& text)
 {
-  const juce::Result made = runJob(juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))));
+  const juce::Result made =
+      runJob(juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))));
   return made.wasOk() ? std::string("o") : "e" + made.getErrorMessage().toStdString();
 }
 

@@ -1,8 +1,8 @@
 #include "media/MediaInfo.h"
 
-#include "protocol/JsonKeys.h"
 #include "platform/FileAttributes.h"
 #include "platform/SymbolicLink.h"
+#include "protocol/JsonKeys.h"
 
 namespace brevlan {
 namespace {

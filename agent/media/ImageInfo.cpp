@@ -1,9 +1,9 @@
 #include "media/MediaInfo.h"
 
 #include "media/ImageOrientation.h"
-#include "protocol/JsonKeys.h"
 #include "platform/ImageFile.h"
 #include "platform/PictureHeader.h"
+#include "protocol/JsonKeys.h"
 
 #include <FreeImage.h>
 
@@ -16,24 +16,15 @@ void setColourMembers(juce::DynamicObject& info, FREE_IMAGE_COLOR_TYPE type)
 {
   switch (type) {
     case FIC_MINISWHITE:
-    case FIC_MINISBLACK:
-      info.setProperty(JsonKeys::clr(), "Black and White");
-      break;
-    case FIC_RGB:
-      info.setProperty(JsonKeys::clr(), "RGB");
-      break;
+    case FIC_MINISBLACK: info.setProperty(JsonKeys::clr(), "Black and White"); break;
+    case FIC_RGB: info.setProperty(JsonKeys::clr(), "RGB"); break;
     case FIC_PALETTE:
       info.setProperty(JsonKeys::clr(), "Palette");
       info.setProperty(JsonKeys::idxclr(), true);
       break;
-    case FIC_RGBALPHA:
-      info.setProperty(JsonKeys::clr(), "RGBA");
-      break;
-    case FIC_CMYK:
-      info.setProperty(JsonKeys::clr(), "CMYK");
-      break;
-    default:
-      break;
+    case FIC_RGBALPHA: info.setProperty(JsonKeys::clr(), "RGBA"); break;
+    case FIC_CMYK: info.setProperty(JsonKeys::clr(), "CMYK"); break;
+    default: break;
   }
 }
 
@@ -57,7 +48,7 @@ juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int 
   int width = static_cast<int>(FreeImage_GetWidth(header.get()));
   int height = static_cast<int>(FreeImage_GetHeight(header.get()));
   const auto stored = storedOrientation(format, path, header.get());
-  const DisplayOrientation shown = stored ? displayOrientation(*stored) : DisplayOrientation {};
+  const DisplayOrientation shown = stored ? displayOrientation(*stored) : DisplayOrientation{};
   if (shown.swapsSides)
     std::swap(width, height);
 

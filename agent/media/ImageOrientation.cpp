@@ -1,7 +1,7 @@
 #include "media/ImageOrientation.h"
 
-#include "protocol/Log.h"
 #include "platform/TiffOrientation.h"
+#include "protocol/Log.h"
 
 #include <cstring>
 

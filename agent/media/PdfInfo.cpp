@@ -1,8 +1,8 @@
 #include "media/MediaInfo.h"
 
-#include "protocol/JsonKeys.h"
 #include "platform/FileMapping.h"
 #include "platform/PdfLibrary.h"
+#include "protocol/JsonKeys.h"
 
 #include <cmath>
 #include <limits>

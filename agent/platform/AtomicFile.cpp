@@ -2,11 +2,11 @@
 
 #include "FileDescriptor.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace brevlan {
 namespace {
@@ -52,8 +52,8 @@ bool takeOwnerAndMode(int fd, const struct stat& replaced)
   struct stat made {};
   if (::fstat(fd, &made) != 0)
     return false;
-  if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)
-      && ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+  if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid) &&
+      ::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
     return false;
   return ::fchmod(fd, replaced.st_mode & 07777) == 0;
 }

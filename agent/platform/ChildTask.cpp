@@ -73,10 +73,11 @@ bool readReport(int readEnd, std::chrono::steady_clock::time_point deadline, std
 {
   char buffer[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0)
       return false;
-    pollfd watched {readEnd, POLLIN, 0};
+    pollfd watched{readEnd, POLLIN, 0};
     const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR)
       return false;
@@ -88,7 +89,8 @@ bool readReport(int readEnd, std::chrono::steady_clock::time_point deadline, std
     if (got < 0 && errno != EINTR && errno != EAGAIN)
       return false;
     if (got > 0)
-      report.append(buffer, static_cast<size_t>(std::min<size_t>(static_cast<size_t>(got), maxReportBytes - report.size())));
+      report.append(buffer,
+                    static_cast<size_t>(std::min<size_t>(static_cast<size_t>(got), maxReportBytes - report.size())));
   }
 }
 
@@ -96,7 +98,7 @@ bool readReport(int readEnd, std::chrono::steady_clock::time_point deadline, std
 
 void detachFromAgent(int kept)
 {
-  const rlimit noCore {0, 0};
+  const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
   if (kept > STDERR_FILENO + 1)
     ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(kept - 1), 0);
@@ -114,7 +116,7 @@ void detachFromAgent(int kept)
 
 void boundAddressSpace(std::int64_t added)
 {
-  rlimit bound {};
+  rlimit bound{};
   ::getrlimit(RLIMIT_AS, &bound);
   bound.rlim_cur = static_cast<rlim_t>(addressSpaceInUse() + added);
   ::setrlimit(RLIMIT_AS, &bound);
@@ -122,7 +124,7 @@ void boundAddressSpace(std::int64_t added)
 
 void liftAddressSpaceBound()
 {
-  rlimit bound {};
+  rlimit bound{};
   ::getrlimit(RLIMIT_AS, &bound);
   bound.rlim_cur = bound.rlim_max;
   ::setrlimit(RLIMIT_AS, &bound);

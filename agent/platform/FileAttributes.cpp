@@ -40,7 +40,8 @@ bool readFileAttributes(const juce::String& path, FileAttributes& out)
   out.size = S_ISREG(status.stx_mode) ? static_cast<juce::int64>(status.stx_size) : 0;
   // Not every file system keeps a birth time (and some files carry a zero one); the last status
   // change is the nearest fact then.
-  const bool born = (status.stx_mask & STATX_BTIME) != 0 && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0);
+  const bool born =
+      (status.stx_mask & STATX_BTIME) != 0 && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0);
   out.creationTime = milliseconds(born ? status.stx_btime : status.stx_ctime);
   out.lastWriteTime = milliseconds(status.stx_mtime);
   return true;

@@ -8,17 +8,17 @@ namespace brevlan {
 
 // Attribute bits, with the values the media server knows from Windows.
 namespace fileattr {
-constexpr int readOnly = 0x1;   // the owner may not write
-constexpr int hidden = 0x2;     // the name starts with a dot
+constexpr int readOnly = 0x1;  // the owner may not write
+constexpr int hidden = 0x2;    // the name starts with a dot
 constexpr int directory = 0x10;
-constexpr int normal = 0x80;    // a file with none of the other bits
+constexpr int normal = 0x80;  // a file with none of the other bits
 }  // namespace fileattr
 
 struct FileAttributes {
-  int attributes = 0;                // fileattr bits
-  juce::int64 size = 0;              // bytes; 0 for folders and special files
-  juce::int64 creationTime = 0;      // ms since 1970 UTC: birth time, else last status change
-  juce::int64 lastWriteTime = 0;     // ms since 1970 UTC
+  int attributes = 0;             // fileattr bits
+  juce::int64 size = 0;           // bytes; 0 for folders and special files
+  juce::int64 creationTime = 0;   // ms since 1970 UTC: birth time, else last status change
+  juce::int64 lastWriteTime = 0;  // ms since 1970 UTC
 };
 
 // Reads the entry's attributes; false when it does not exist or cannot be examined.

@@ -30,7 +30,7 @@ void GdiCanvas::fill(int colour)
 {
   if (colour < 0 || bitmap == nullptr)
     return;
-  RGBQUAD paint {};
+  RGBQUAD paint{};
   paint.rgbRed = static_cast<BYTE>(colour >> 16);
   paint.rgbGreen = static_cast<BYTE>(colour >> 8);
   paint.rgbBlue = static_cast<BYTE>(colour);
@@ -42,7 +42,8 @@ bool GdiCanvas::drawStretched(FIBITMAP* picture)
   if (!ok || picture == nullptr)
     return false;
   const OwnedBitmap straight(FreeImage_ConvertTo32Bits(picture));
-  const OwnedBitmap stretched(straight != nullptr ? FreeImage_Rescale(straight.get(), width, height, FILTER_CATMULLROM) : nullptr);
+  const OwnedBitmap stretched(straight != nullptr ? FreeImage_Rescale(straight.get(), width, height, FILTER_CATMULLROM)
+                                                  : nullptr);
   if (stretched == nullptr)
     return false;
   for (int line = 0; line < height; ++line) {

@@ -45,10 +45,10 @@ void keepLarger(PictureSize& largest, const PictureSize& candidate)
 
 std::optional<PictureSize> largestGifRectangle(std::FILE* stream)
 {
-  std::array<unsigned char, 13> header {};
+  std::array<unsigned char, 13> header{};
   if (!readBytes(stream, header.data(), header.size()))
     return std::nullopt;
-  PictureSize largest {littleEndian16(&header[6]), littleEndian16(&header[8])};
+  PictureSize largest{littleEndian16(&header[6]), littleEndian16(&header[8])};
   if (!skipColourTable(stream, header[10]))
     return largest;
   for (;;) {
@@ -60,7 +60,7 @@ std::optional<PictureSize> largestGifRectangle(std::FILE* stream)
     }
     if (introducer != 0x2C)
       return largest;  // the trailer, or anything else: no further frame is read
-    std::array<unsigned char, 9> frame {};
+    std::array<unsigned char, 9> frame{};
     if (!readBytes(stream, frame.data(), frame.size()))
       return largest;
     keepLarger(largest, {littleEndian16(&frame[4]), littleEndian16(&frame[6])});

@@ -53,7 +53,7 @@ void silenceTiff()
 FreeImageIO readingIO()
 {
   silenceTiff();
-  FreeImageIO io {};
+  FreeImageIO io{};
   io.read_proc = readProc;
   io.write_proc = writeProc;
   io.seek_proc = seekProc;

@@ -120,7 +120,7 @@ BlockOrientation readBlock(const unsigned char* body, size_t size)
   const TiffBlock block(tiff, length, big);
   const juce::uint32 first = block.u32(4);
   const Directory main = readDirectory(block, first);
-  BlockOrientation found {main.orientation, {}};
+  BlockOrientation found{main.orientation, {}};
   if (main.exifDirectory && *main.exifDirectory != first)
     found.exif = readDirectory(block, *main.exifDirectory).orientation;
   return found;

@@ -34,8 +34,8 @@ bool standsAlone(int marker)
 // codes) makes it refuse the file.
 bool isKnownSegment(int marker)
 {
-  return marker == huffmanTables || marker == 0xCC || marker == quantisationTables || marker == 0xDD
-         || marker == 0xDC || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+  return marker == huffmanTables || marker == 0xCC || marker == quantisationTables || marker == 0xDD ||
+         marker == 0xDC || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
 }
 
 // Application segments and comments, except the two the decoder reads itself for the colours:

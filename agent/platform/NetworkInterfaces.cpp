@@ -84,12 +84,12 @@ std::string machineHardwareAddress()
   std::vector<HardwareInterface> interfaces = hardwareInterfaces();
   if (interfaces.empty())
     return {};
-  const auto preferred = std::min_element(
-      interfaces.begin(), interfaces.end(), [](const HardwareInterface& a, const HardwareInterface& b) {
-        if (a.physical != b.physical)
-          return a.physical;
-        return a.index < b.index;
-      });
+  const auto preferred = std::min_element(interfaces.begin(), interfaces.end(),
+                                          [](const HardwareInterface& a, const HardwareInterface& b) {
+                                            if (a.physical != b.physical)
+                                              return a.physical;
+                                            return a.index < b.index;
+                                          });
   return preferred->address;
 }
 

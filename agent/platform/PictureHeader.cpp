@@ -15,7 +15,7 @@ std::optional<PictureSize> jpegSize(std::FILE* stream)
   const std::optional<JpegHeader> header = readJpegHeader(stream);
   if (!header)
     return std::nullopt;
-  return PictureSize {header->width, header->height, header->multiScan};
+  return PictureSize{header->width, header->height, header->multiScan};
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ std::optional<PictureSize> declaredPictureSize(FREE_IMAGE_FORMAT format, const j
     const OwnedBitmap header(loadImage(format, path, FIF_LOAD_NOPIXELS));
     if (header == nullptr)
       return std::nullopt;
-    return PictureSize {FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())};
+    return PictureSize{FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())};
   }
   if (format != FIF_GIF)
     return std::nullopt;

@@ -21,9 +21,8 @@ std::string baseName(const std::string& path)
 
 bool isProcessId(const std::string& name)
 {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return std::isdigit(static_cast<unsigned char>(c));
-  });
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string linkTarget(const std::string& path)

@@ -86,7 +86,8 @@ const std::vector<SizeFolder>& sizeFolders()
     std::vector<SizeFolder> found;
     for (const char* theme : {"Adwaita", "hicolor"}) {
       for (const juce::File& root : iconRoots()) {
-        for (const auto& entry : juce::RangedDirectoryIterator(root.getChildFile(theme), false, "*", juce::File::findDirectories)) {
+        for (const auto& entry :
+             juce::RangedDirectoryIterator(root.getChildFile(theme), false, "*", juce::File::findDirectories)) {
           const juce::String name = entry.getFile().getFileName();
           const int pixels = name.upToFirstOccurrenceOf("x", false, false).getIntValue();
           if (pixels > 0 && name == juce::String(pixels) + "x" + juce::String(pixels))
@@ -94,7 +95,8 @@ const std::vector<SizeFolder>& sizeFolders()
         }
       }
     }
-    std::stable_sort(found.begin(), found.end(), [](const SizeFolder& a, const SizeFolder& b) { return a.pixels > b.pixels; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const SizeFolder& a, const SizeFolder& b) { return a.pixels > b.pixels; });
     return found;
   }();
   return folders;

@@ -110,8 +110,8 @@ double fileGamma(png_structp png, png_infop info)
 // repeat: such a picture with a gamma is left to it.
 bool showsAsTheWholeLoad(png_structp png, png_infop info)
 {
-  const bool packedGrey = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) == 4
-                          && png_get_valid(png, info, PNG_INFO_tRNS) == 0;
+  const bool packedGrey = png_get_color_type(png, info) == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) == 4 &&
+                          png_get_valid(png, info, PNG_INFO_tRNS) == 0;
   return !packedGrey || fileGamma(png, info) == 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include "Utf8Text.h"
 
-#include <climits>
 #include <unistd.h>
+#include <climits>
 
 #include <string>
 

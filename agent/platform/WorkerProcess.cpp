@@ -28,7 +28,7 @@ bool awaitReadable(int fd, Clock::time_point deadline)
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
       return false;
-    pollfd watched {fd, POLLIN, 0};
+    pollfd watched{fd, POLLIN, 0};
     const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
     if (ready > 0)
       return true;
@@ -72,8 +72,8 @@ bool writeAll(int fd, const char* data, size_t count)
 bool sendMessage(int fd, const std::string& message)
 {
   const auto length = static_cast<std::uint32_t>(message.size());
-  return message.size() <= maxMessageBytes && writeAll(fd, reinterpret_cast<const char*>(&length), sizeof length)
-         && writeAll(fd, message.data(), message.size());
+  return message.size() <= maxMessageBytes && writeAll(fd, reinterpret_cast<const char*>(&length), sizeof length) &&
+         writeAll(fd, message.data(), message.size());
 }
 
 std::optional<std::string> receiveMessage(int fd, std::optional<Clock::time_point> deadline = std::nullopt)

@@ -42,7 +42,7 @@ private:
   Serve serve_;
   int pid_ = -1;
   FileDescriptor channel_;  // the agent's end of the socket pair to the child
-  int owner_ = -1;    // the process that started the child: a copy made by fork has its own
+  int owner_ = -1;          // the process that started the child: a copy made by fork has its own
 };
 
 }  // namespace brevlan

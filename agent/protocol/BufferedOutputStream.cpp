@@ -2,10 +2,7 @@
 
 namespace brevlan::io {
 
-BufferedOutputStream::BufferedOutputStream(juce::OutputStream& target)
-    : target(target), buffer(bufferLimit + 1)
-{
-}
+BufferedOutputStream::BufferedOutputStream(juce::OutputStream& target) : target(target), buffer(bufferLimit + 1) {}
 
 void BufferedOutputStream::passOn()
 {

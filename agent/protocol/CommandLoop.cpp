@@ -1,12 +1,12 @@
 #include "protocol/CommandLoop.h"
 
+#include "platform/Utf8Text.h"
 #include "protocol/Console.h"
 #include "protocol/JsonKeys.h"
 #include "protocol/JsonWriter.h"
 #include "protocol/LineReader.h"
 #include "protocol/RequestLine.h"
 #include "protocol/StdStreams.h"
-#include "platform/Utf8Text.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 #include "protocol/HandleOutputStream.h"
 
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace brevlan::io {
 

@@ -3,6 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
+// One group of keys per line, as written.
+// clang-format off
 #define BREVLAN_JSON_KEYS(X)                                                                   \
   X(name) X(args) X(res) X(err)                                                                \
   X(uuid) X(osname) X(ostype) X(osbits) X(mybits) X(displayLanguage) X(logonName)             \
@@ -13,6 +15,7 @@
   X(fhidn)                                                                                     \
   X(bpp) X(clr) X(orn) X(idxclr) X(width) X(height) X(index) X(count)                          \
   X(spath) X(tpath) X(bcolor)
+// clang-format on
 
 namespace brevlan {
 

@@ -51,8 +51,7 @@ private:
 
   static juce::Result failAt(const char* message, Cursor where)
   {
-    return juce::Result::fail(juce::String(message) + ": \"" + juce::String(where, quotedLength)
-                              + "\"");
+    return juce::Result::fail(juce::String(message) + ": \"" + juce::String(where, quotedLength) + "\"");
   }
 
   void skipBlanks() { at = at.findEndOfWhitespace(); }
@@ -233,8 +232,7 @@ private:
 
   // An integer that fits in 31 bits is an int, a larger one an int64; one beyond the int64
   // range keeps its value as a double rather than wrapping round.
-  juce::Result integer(juce::var& result, Cursor start, std::uint64_t magnitude, bool tooLarge,
-                       bool negative)
+  juce::Result integer(juce::var& result, Cursor start, std::uint64_t magnitude, bool tooLarge, bool negative)
   {
     const auto largest = static_cast<std::uint64_t>(std::numeric_limits<juce::int64>::max());
     const std::uint64_t limit = negative ? largest + 1 : largest;
@@ -243,8 +241,7 @@ private:
       result = negative ? -large : large;
       return juce::Result::ok();
     }
-    const auto signedValue = negative ? static_cast<juce::int64>(0 - magnitude)
-                                      : static_cast<juce::int64>(magnitude);
+    const auto signedValue = negative ? static_cast<juce::int64>(0 - magnitude) : static_cast<juce::int64>(magnitude);
     if ((magnitude >> 31) != 0)
       result = signedValue;
     else

@@ -55,8 +55,7 @@ void writeText(juce::OutputStream& out, const char* text)
   out.write(text, std::strlen(text));
 }
 
-void writeJsonArray(juce::OutputStream& out, const juce::Array<juce::var>& array, bool pretty,
-                    int indent)
+void writeJsonArray(juce::OutputStream& out, const juce::Array<juce::var>& array, bool pretty, int indent)
 {
   out.writeByte('[');
   if (array.isEmpty()) {
@@ -126,8 +125,7 @@ void writeJsonValue(juce::OutputStream& out, const juce::var& value, bool pretty
   writeText(out, "null");
 }
 
-void writeJsonObject(juce::OutputStream& out, juce::DynamicObject& object, bool pretty,
-                     int indent)
+void writeJsonObject(juce::OutputStream& out, juce::DynamicObject& object, bool pretty, int indent)
 {
   const juce::NamedValueSet& members = object.getProperties();
   out.writeByte('{');

@@ -7,8 +7,7 @@ namespace brevlan {
 
 // Writes the object: compact on one line, or (pretty) one member per line indented two blanks
 // per level, `indent` being the column of the object's own opening line.
-void writeJsonObject(juce::OutputStream& out, juce::DynamicObject& object, bool pretty,
-                     int indent);
+void writeJsonObject(juce::OutputStream& out, juce::DynamicObject& object, bool pretty, int indent);
 
 // Writes one value of any kind in the same layout.
 void writeJsonValue(juce::OutputStream& out, const juce::var& value, bool pretty, int indent);

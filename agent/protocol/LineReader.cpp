@@ -1,8 +1,8 @@
 #include "protocol/LineReader.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace brevlan {
 

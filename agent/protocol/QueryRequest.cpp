@@ -10,8 +10,7 @@ namespace {
 
 bool isSchemeCharacter(char c)
 {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+'
-         || c == '-' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 // Length of a leading scheme with its colon, or 0.
@@ -74,14 +73,13 @@ juce::Result queryArguments(const juce::String& line, juce::var& arguments)
     const size_t next = text.find('&', mark + 1);
     const size_t valueEnd = next == std::string::npos ? text.size() : next;
     // The "=" is looked for within the pair only, so that each byte is looked at once.
-    const size_t equals = static_cast<size_t>(
-        std::find(text.begin() + static_cast<std::ptrdiff_t>(mark) + 1,
-                  text.begin() + static_cast<std::ptrdiff_t>(valueEnd), '=') - text.begin());
+    const size_t equals = static_cast<size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(mark) + 1,
+                                                        text.begin() + static_cast<std::ptrdiff_t>(valueEnd), '=') -
+                                              text.begin());
     if (equals != valueEnd && equals != mark + 1) {
       if (++count > maxPairs)
         return juce::Result::fail("Too many arguments");
-      pairs->setProperty(juce::Identifier(unescape(text, mark + 1, equals)),
-                         unescape(text, equals + 1, valueEnd));
+      pairs->setProperty(juce::Identifier(unescape(text, mark + 1, equals)), unescape(text, equals + 1, valueEnd));
     }
     mark = next;
   }

@@ -2,8 +2,8 @@
 
 #include "protocol/HandleOutputStream.h"
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 namespace brevlan {
 namespace {

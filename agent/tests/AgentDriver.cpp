@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <stdexcept>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
 
 namespace agenttest {
 namespace {
@@ -61,8 +61,7 @@ AgentDriver::AgentDriver()
   setup.argv = {BREVLAN_AGENT_EXE};
   // Standard error stays off the terminal, whose bytes the tests compare.
   setup.streams = {testsupport::ChildStream::descriptor(pty.slave.get()),
-                   testsupport::ChildStream::descriptor(pty.slave.get()),
-                   testsupport::ChildStream::pipe()};
+                   testsupport::ChildStream::descriptor(pty.slave.get()), testsupport::ChildStream::pipe()};
   agent.emplace(setup);
   input = testsupport::UniqueFd(::fcntl(pty.master.get(), F_DUPFD_CLOEXEC, 0));
   output = std::move(pty.master);

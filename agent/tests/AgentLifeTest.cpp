@@ -18,8 +18,7 @@ const auto replyTime = std::chrono::seconds(30);
 void expectCleanExit(AgentDriver& agent)
 {
   const int status = agent.waitForExit();
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal "
-                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
@@ -33,8 +32,7 @@ TEST(AgentLife, AReplyLargerThanTheBufferArrivesWholeOnOneLine)
   ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
   agent.write(name + "\nhelp\n");
   EXPECT_EQ(agent.readLine(deadlineIn(replyTime)), "{\"err\":\"Command not found: " + name + "\"}");
-  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("").rfind("{\"res\":{\"broadcast\":", 0),
-            0u);
+  EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("").rfind("{\"res\":{\"broadcast\":", 0), 0u);
   agent.closeStdin();
   EXPECT_EQ(agent.readAllOutput(deadlineIn(replyTime)), "");
   EXPECT_EQ(agent.wait(deadlineIn(replyTime)), 0);
@@ -67,8 +65,7 @@ TEST(AgentLife, AgentWhoseReaderWentAwayReadsOnAndEndsWithItsInput)
 TEST(AgentLife, OnATerminalRepliesAreIndented)
 {
   AgentDriver agent;
-  EXPECT_EQ(agent.readUntil("ready\n"),
-            "\x1b]0;Brevlan Agent (x" + std::to_string(sizeof(void*) * 8) + ")\x07ready\n");
+  EXPECT_EQ(agent.readUntil("ready\n"), "\x1b]0;Brevlan Agent (x" + std::to_string(sizeof(void*) * 8) + ")\x07ready\n");
   agent.send("{}\n");
   EXPECT_EQ(agent.readUntil("\n}\n"), "{\n  \"err\": \"Empty command name\"\n}\n");
   agent.send("help\n");

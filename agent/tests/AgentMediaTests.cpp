@@ -37,7 +37,7 @@ public:
   }
 
 private:
-  testsupport::ProcessDriver agent {BREVLAN_AGENT_EXE, {}};
+  testsupport::ProcessDriver agent{BREVLAN_AGENT_EXE, {}};
 };
 
 std::string jsonText(const juce::String& text)
@@ -53,8 +53,9 @@ std::string minfoLine(const juce::String& path)
 std::string scaleLine(const juce::String& source, const juce::String& target, int mtype, int index = 0)
 {
   return "{\"name\":\"scale\",\"args\":{\"spath\":" + jsonText(source) + ",\"tpath\":" + jsonText(target) +
-         ",\"index\":" + std::to_string(index) + ",\"width\":96,\"height\":96,\"bcolor\":16777215,\"orn\":0,\"mtype\":" +
-         std::to_string(mtype) + ",\"ftype\":1}}";
+         ",\"index\":" + std::to_string(index) +
+         ",\"width\":96,\"height\":96,\"bcolor\":16777215,\"orn\":0,\"mtype\":" + std::to_string(mtype) +
+         ",\"ftype\":1}}";
 }
 
 juce::var replyOf(const std::string& line)
@@ -83,8 +84,8 @@ TEST(AgentMedia, ScaleAnswersWithTheSizeOfTheWrittenFile)
   writeImage(quadrantPicture(300, 200).get(), FIF_PNG, inside(temp, "pic.png"));
   writeText(inside(temp, "doc.pdf"), threePagePdf());
   AgentProcess agent;
-  for (const auto& [source, mtype] : {std::make_pair("pic.png", 1), std::make_pair("doc.pdf", 8),
-                                      std::make_pair("doc.pdf", 0)}) {
+  for (const auto& [source, mtype] :
+       {std::make_pair("pic.png", 1), std::make_pair("doc.pdf", 8), std::make_pair("doc.pdf", 0)}) {
     const juce::String target = inside(temp, juce::String(source) + "." + juce::String(mtype) + ".jpg");
     const std::string line = agent.request(scaleLine(inside(temp, source), target, mtype));
     EXPECT_EQ(line, "{\"res\":" + std::to_string(juce::File(target).getSize()) + "}");
@@ -99,7 +100,8 @@ TEST(AgentMedia, QueryFormOfScaleFailsOnItsFirstIntegerArgument)
   EXPECT_EQ(agent.request("scale?spath=/a.png&tpath=/b.jpg&index=0&width=9&height=9&bcolor=0&orn=0&mtype=1&ftype=1"),
             "{\"err\":\"Invalid 'index' argument\"}");
   EXPECT_EQ(agent.request("minfo?fpath=/nonexistent&index=0"), "{\"err\":\"Invalid 'index' argument\"}");
-  EXPECT_EQ(agent.request("minfo?fpath=/nonexistent"), "{\"res\":{\"fpath\":\"/nonexistent\",\"ftype\":0,\"mtype\":0}}");
+  EXPECT_EQ(agent.request("minfo?fpath=/nonexistent"),
+            "{\"res\":{\"fpath\":\"/nonexistent\",\"ftype\":0,\"mtype\":0}}");
 }
 
 TEST(AgentMedia, FifoNeverStallsTheAgent)
@@ -113,8 +115,10 @@ TEST(AgentMedia, FifoNeverStallsTheAgent)
     EXPECT_EQ(static_cast<int>(info.getProperty("ftype", -1)), 1) << name;
     EXPECT_EQ(static_cast<int>(info.getProperty("mtype", -1)), 0) << name;
   }
-  EXPECT_EQ(agent.request(scaleLine(inside(temp, "pipe.jpg"), inside(temp, "a.jpg"), 1)), "{\"err\":\"Unable to load image\"}");
-  EXPECT_EQ(agent.request(scaleLine(inside(temp, "pipe.pdf"), inside(temp, "b.jpg"), 8)), "{\"err\":\"Unable to mmap PDF file\"}");
+  EXPECT_EQ(agent.request(scaleLine(inside(temp, "pipe.jpg"), inside(temp, "a.jpg"), 1)),
+            "{\"err\":\"Unable to load image\"}");
+  EXPECT_EQ(agent.request(scaleLine(inside(temp, "pipe.pdf"), inside(temp, "b.jpg"), 8)),
+            "{\"err\":\"Unable to mmap PDF file\"}");
   const std::string icon = agent.request(scaleLine(inside(temp, "pipe.tif"), inside(temp, "c.jpg"), 0));
   EXPECT_EQ(icon, "{\"res\":" + std::to_string(juce::File(inside(temp, "c.jpg")).getSize()) + "}");
   EXPECT_EQ(agent.finish(), "");
@@ -145,7 +149,8 @@ TEST(AgentMedia, DamagedTiffAndPdfLeaveTheLogQuiet)
 TEST(AgentMedia, FormatsListsEveryReadableFormat)
 {
   AgentProcess agent;
-  const juce::var formats = replyOf(agent.request("formats")).getProperty("res", juce::var()).getProperty("image", juce::var());
+  const juce::var formats =
+      replyOf(agent.request("formats")).getProperty("res", juce::var()).getProperty("image", juce::var());
   ASSERT_EQ(formats.size(), 37);
   EXPECT_EQ(formats[2][1].toString(), "jpg, jif, jpeg, jpe");
 }

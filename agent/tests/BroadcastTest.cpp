@@ -103,8 +103,8 @@ public:
       address.sin_family = AF_INET;
       address.sin_port = htons(static_cast<uint16_t>(6000 + number));
       address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-          && ::listen(socket.get(), 8) == 0)
+      if (::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          ::listen(socket.get(), 8) == 0)
         name = "127.0.0.1:" + std::to_string(number);
     }
     if (name.empty())

@@ -73,9 +73,12 @@ TEST_F(CharsetTest, NamesTheCharacterSetOfEachFile)
     const char* expected;
   };
   const Case cases[] = {
-      {russianText, "UTF-8", "UTF-8"},          {japaneseText, "UTF-8", "UTF-8"},
-      {russianText, "WINDOWS-1251", "WINDOWS-1251"}, {russianText, "KOI8-R", "KOI8-R"},
-      {japaneseText, "SHIFT_JIS", "SHIFT_JIS"},  {frenchText, "ISO-8859-1", "ISO-8859-1"},
+      {russianText, "UTF-8", "UTF-8"},
+      {japaneseText, "UTF-8", "UTF-8"},
+      {russianText, "WINDOWS-1251", "WINDOWS-1251"},
+      {russianText, "KOI8-R", "KOI8-R"},
+      {japaneseText, "SHIFT_JIS", "SHIFT_JIS"},
+      {frenchText, "ISO-8859-1", "ISO-8859-1"},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.encoding);

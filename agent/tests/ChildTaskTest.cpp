@@ -60,16 +60,26 @@ const ChildCase childCases[] = {
      [](int fd) { return writeText(fd, std::string(brevlan::maxReportBytes + 5000, 'r')) ? 0 : 1; }, ample, 0,
      std::string(brevlan::maxReportBytes, 'r')},
     {"ExceptionEndsWithStatus70", [](int) -> int { throw std::runtime_error("broken"); }, ample, 70, ""},
-    {"AbortIsNoExitStatus", [](int fd) { writeText(fd, "partial"); std::abort(); return 0; }, ample, std::nullopt,
-     "partial"},
-    {"OverrunIsKilledAtTheDeadline", [](int) { for (;;) ::pause(); return 0; }, std::chrono::milliseconds(200),
-     std::nullopt, ""},
+    {"AbortIsNoExitStatus",
+     [](int fd) {
+       writeText(fd, "partial");
+       std::abort();
+       return 0;
+     },
+     ample, std::nullopt, "partial"},
+    {"OverrunIsKilledAtTheDeadline",
+     [](int) {
+       for (;;)
+         ::pause();
+       return 0;
+     },
+     std::chrono::milliseconds(200), std::nullopt, ""},
     {"StandardInputAndOutputAreNothing",
      [](int fd) { return writeText(fd, linkTarget("/proc/self/fd/0") + " " + linkTarget("/proc/self/fd/1")) ? 0 : 1; },
      ample, 0, "/dev/null /dev/null"},
     {"NoCoreFileIsWritten",
      [](int fd) {
-       rlimit core {};
+       rlimit core{};
        ::getrlimit(RLIMIT_CORE, &core);
        return writeText(fd, std::to_string(core.rlim_max)) ? 0 : 1;
      },
@@ -162,7 +172,9 @@ TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
   const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) >= 0 ? "open" : "closed"; };
   const ChildEnd end = runInChild(
       [&](int report) {
-        return writeText(report, std::string(isOpen(ends[0])) + " " + isOpen(ends[1]) + " " + isOpen(STDERR_FILENO)) ? 0 : 1;
+        return writeText(report, std::string(isOpen(ends[0])) + " " + isOpen(ends[1]) + " " + isOpen(STDERR_FILENO))
+                   ? 0
+                   : 1;
       },
       ample);
   EXPECT_EQ(end.report, "closed closed open");

@@ -93,9 +93,8 @@ std::string hugeTiff(juce::uint32 width, juce::uint32 height)
   struct Entry {
     juce::uint32 tag, type, value;
   };
-  const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},   {259, 3, 1},
-                           {262, 3, 1},     {273, 4, 0},      {277, 3, 1},   {278, 4, height},
-                           {279, 4, 16}};
+  const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, 1}, {262, 3, 1},
+                           {273, 4, 0},     {277, 3, 1},      {278, 4, height}, {279, 4, 16}};
   const size_t count = std::size(entries);
   const size_t dataAt = 8 + 2 + count * 12 + 4;
   std::string bytes(dataAt + 16, '\0');
@@ -126,11 +125,18 @@ std::string gifFrame(juce::uint32 width, juce::uint32 height)
 std::string hugeGif(juce::uint32 screenWidth, juce::uint32 screenHeight, juce::uint32 frameWidth,
                     juce::uint32 frameHeight, const std::string& furtherFrames = {})
 {
-  std::string bytes("GIF89a\0\0\0\0\x80\0\0" "\0\0\0\xff\xff\xff", 19);
+  std::string bytes(
+      "GIF89a\0\0\0\0\x80\0\0"
+      "\0\0\0\xff\xff\xff",
+      19);
   putLittle(bytes, 6, screenWidth, 2);
   putLittle(bytes, 8, screenHeight, 2);
   // A comment extension before the frame, as real files have.
-  bytes += std::string("\x21\xfe\x03" "abc" "\0", 7);
+  bytes += std::string(
+      "\x21\xfe\x03"
+      "abc"
+      "\0",
+      7);
   return bytes + gifFrame(frameWidth, frameHeight) + furtherFrames + "\x3b";
 }
 
@@ -193,7 +199,8 @@ TEST(DeclaredSizeAtTheEdge, ExactlyTheBudgetIsDecodedAndOneColumnMoreIsRefused)
     juce::uint32 width;
     juce::uint32 height;
     const char* error;
-  } cases[] = {{16384, 16384, "Unable to load image"}, {16384, 16385, "Image is too large"},
+  } cases[] = {{16384, 16384, "Unable to load image"},
+               {16384, 16385, "Image is too large"},
                {16385, 16384, "Image is too large"}};
   for (const auto& c : cases) {
     const juce::String name = juce::String(c.width) + "x" + juce::String(c.height);
@@ -207,8 +214,9 @@ TEST(DeclaredSizeAtTheEdge, ExactlyTheBudgetIsDecodedAndOneColumnMoreIsRefused)
 TEST(DeclaredSizeWithinBudget, SmallPicturesOfEveryCheckedKindStillScale)
 {
   const TempFolder temp;
-  const std::pair<const char*, std::string> sources[] = {
-      {"grey.tif", hugeTiff(4, 4)}, {"tiny.gif", hugeGif(4, 4, 4, 4)}, {"frames.gif", hugeGif(4, 4, 4, 4, gifFrame(4, 4))}};
+  const std::pair<const char*, std::string> sources[] = {{"grey.tif", hugeTiff(4, 4)},
+                                                         {"tiny.gif", hugeGif(4, 4, 4, 4)},
+                                                         {"frames.gif", hugeGif(4, 4, 4, 4, gifFrame(4, 4))}};
   for (const auto& [name, bytes] : sources) {
     writeText(inside(temp, name), bytes);
     const juce::String target = inside(temp, juce::String(name) + ".jpg");

@@ -11,8 +11,8 @@
 #include <tiffio.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <unistd.h>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -49,7 +49,7 @@ std::string hugeJpeg(JpegScans scans)
 // Deflates `count` zero bytes (zlib format) without holding them.
 std::string deflatedZeros(juce::int64 count)
 {
-  z_stream stream {};
+  z_stream stream{};
   deflateInit2(&stream, 1, Z_DEFLATED, 15, 9, Z_RLE);
   const std::vector<unsigned char> zeros(1 << 20, 0);
   std::vector<unsigned char> out(1 << 16);
@@ -124,12 +124,34 @@ std::string pdfWithImage(const std::string& imageDictionary, const std::string& 
 std::string hugeJbig2Pdf()
 {
   const std::string segments(
-      "\0\0\0\0" "\x30" "\0" "\x01" "\0\0\0\x13"                        // segment 0: page information
-      "\0\0\xff\xff" "\0\0\xff\xff" "\0\0\0\0" "\0\0\0\0" "\0" "\0\0"  // 65535 x 65535, white
-      "\0\0\0\x01" "\x26" "\0" "\x01" "\0\0\0\x1a"                        // segment 1: generic region
-      "\0\0\xff\xff" "\0\0\xff\xff" "\0\0\0\0" "\0\0\0\0" "\0"        // 65535 x 65535 at 0, 0
-      "\0" "\x03\xff\xfd\xff\x02\xfe\xfe\xfe"                              // template 0, its pixels
-      "\0\0\0\x02" "\x31" "\0" "\x01" "\0\0\0\0",                        // segment 2: end of page
+      "\0\0\0\0"
+      "\x30"
+      "\0"
+      "\x01"
+      "\0\0\0\x13"  // segment 0: page information
+      "\0\0\xff\xff"
+      "\0\0\xff\xff"
+      "\0\0\0\0"
+      "\0\0\0\0"
+      "\0"
+      "\0\0"  // 65535 x 65535, white
+      "\0\0\0\x01"
+      "\x26"
+      "\0"
+      "\x01"
+      "\0\0\0\x1a"  // segment 1: generic region
+      "\0\0\xff\xff"
+      "\0\0\xff\xff"
+      "\0\0\0\0"
+      "\0\0\0\0"
+      "\0"  // 65535 x 65535 at 0, 0
+      "\0"
+      "\x03\xff\xfd\xff\x02\xfe\xfe\xfe"  // template 0, its pixels
+      "\0\0\0\x02"
+      "\x31"
+      "\0"
+      "\x01"
+      "\0\0\0\0",  // segment 2: end of page
       78);
   return pdfWithImage("/Width 65535 /Height 65535 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
                       segments);
@@ -164,8 +186,8 @@ const HostileCase hostileCases[] = {
     // and described from the header alone.
     {"ProgressiveJpeg30000Square", "huge.jpg", [](const TempFolder&) { return hugeJpeg(JpegScans::progressive); }, 1,
      "Image is too large", 30000, ""},
-    {"ComponentScansJpeg30000Square", "scans.jpg", [](const TempFolder&) { return hugeJpeg(JpegScans::componentScans); },
-     1, "Image is too large", 30000, ""},
+    {"ComponentScansJpeg30000Square", "scans.jpg",
+     [](const TempFolder&) { return hugeJpeg(JpegScans::componentScans); }, 1, "Image is too large", 30000, ""},
     // Within the pixel budget, but 4 GiB of pixels: beyond the memory bound, at the real bound.
     {"FloatRgbaTiffAtBudget", "float.tif", floatTiffAtBudget, 1, "Unable to load image", 16384, ""},
     // Minutes of drawing: ended at the time bound, here shortened for the test.
@@ -186,14 +208,14 @@ TEST_P(HostileFile, IsAnsweredWithinTheBoundAndTheAgentGoesOn)
   const juce::String source = inside(temp, hostile.fileName);
   writeText(source, hostile.make(temp));
   const juce::String target = inside(temp, "thumb.jpg");
-  AgentSession agent(testsupport::EnvironmentChanges {{"BREVLAN_TEST_DECODE_SECONDS", hostile.decodeSeconds}});
+  AgentSession agent(testsupport::EnvironmentChanges{{"BREVLAN_TEST_DECODE_SECONDS", hostile.decodeSeconds}});
 
   if (hostile.declaredWidth > 0) {
     const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
     ASSERT_TRUE(info.ok) << info.error;
     EXPECT_EQ(static_cast<int>(info.result["width"]), hostile.declaredWidth);
   }
-  ScaleArgs args {source, target};
+  ScaleArgs args{source, target};
   args.mtype = hostile.mtype;
   const systest::Reply made = agent.request("scale", args.toVar());
   EXPECT_FALSE(made.ok);
@@ -216,7 +238,7 @@ TEST(BoundedDecode, OrdinaryPicturesOfEveryScanLayoutAreScaled)
     const juce::String source = inside(temp, "picture.jpg");
     writeText(source, jpegBytes({640, 480, 3, scans, 0}));
     const juce::String target = inside(temp, "thumb.jpg");
-    ScaleArgs args {source, target};
+    ScaleArgs args{source, target};
     args.width = args.height = 100;
     const systest::Reply made = agent.request("scale", args.toVar());
     ASSERT_TRUE(made.ok) << static_cast<int>(scans) << ": " << made.error;
@@ -238,10 +260,10 @@ TEST(BoundedDecode, EachRequestIsBoundedFromItsOwnStart)
   writeText(document, threePagePdf());
   // Beyond what the PDF reader takes (2 GiB), and beyond the decode's memory bound once mapped.
   ASSERT_EQ(::truncate(document.toRawUTF8(), juce::int64(5) << 30), 0);
-  ScaleArgs pdf {document, inside(temp, "page.jpg")};
+  ScaleArgs pdf{document, inside(temp, "page.jpg")};
   pdf.mtype = 8;
   for (int round = 0; round < 2; ++round) {
-    EXPECT_TRUE(agent.request("scale", ScaleArgs {picture, inside(temp, "thumb.jpg")}.toVar()).ok);
+    EXPECT_TRUE(agent.request("scale", ScaleArgs{picture, inside(temp, "thumb.jpg")}.toVar()).ok);
     EXPECT_EQ(agent.request("scale", pdf.toVar()).error, "RenderPDFPageToDC() error");
   }
 }
@@ -264,7 +286,7 @@ TEST(HeaderRead, DamagedExifBlockNeverEndsTheAgent)
   ASSERT_TRUE(info.ok) << info.error;
   EXPECT_EQ(static_cast<int>(info.result["width"]), 24);
   EXPECT_EQ(static_cast<int>(info.result["orn"]), 0);
-  const systest::Reply made = agent.request("scale", ScaleArgs {source, inside(temp, "thumb.jpg")}.toVar());
+  const systest::Reply made = agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar());
   EXPECT_TRUE(made.ok || made.error == "Unable to load image") << made.error;
   EXPECT_TRUE(agent.request("help").ok);
 }

@@ -22,7 +22,7 @@ J_COLOR_SPACE colourSpace(int components)
 void useComponentScans(jpeg_compress_struct& encoder, std::vector<jpeg_scan_info>& script)
 {
   for (int component = 0; component < encoder.num_components; ++component) {
-    jpeg_scan_info scan {};
+    jpeg_scan_info scan{};
     scan.comps_in_scan = 1;
     scan.component_index[0] = component;
     scan.Ss = 0;
@@ -41,8 +41,8 @@ struct MemoryFreer {
 
 std::string jpegBytes(const TestJpeg& picture)
 {
-  jpeg_compress_struct encoder {};
-  jpeg_error_mgr errors {};
+  jpeg_compress_struct encoder{};
+  jpeg_error_mgr errors{};
   encoder.err = jpeg_std_error(&errors);
   jpeg_create_compress(&encoder);
   unsigned char* output = nullptr;

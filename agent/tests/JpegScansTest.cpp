@@ -56,8 +56,10 @@ TEST_P(JpegScanLayout, MinfoGivesWhatTheLoaderReadsFromTheWholeFile)
   EXPECT_EQ(static_cast<int>(result["mtype"]), 1);
   EXPECT_EQ(static_cast<int>(result["bpp"]), static_cast<int>(FreeImage_GetBPP(loaded.get())));
   const bool turned = layout.orientation > 4;
-  EXPECT_EQ(static_cast<int>(result["width"]), static_cast<int>(turned ? FreeImage_GetHeight(loaded.get()) : FreeImage_GetWidth(loaded.get())));
-  EXPECT_EQ(static_cast<int>(result["height"]), static_cast<int>(turned ? FreeImage_GetWidth(loaded.get()) : FreeImage_GetHeight(loaded.get())));
+  EXPECT_EQ(static_cast<int>(result["width"]),
+            static_cast<int>(turned ? FreeImage_GetHeight(loaded.get()) : FreeImage_GetWidth(loaded.get())));
+  EXPECT_EQ(static_cast<int>(result["height"]),
+            static_cast<int>(turned ? FreeImage_GetWidth(loaded.get()) : FreeImage_GetHeight(loaded.get())));
   EXPECT_EQ(static_cast<int>(result["orn"]), layout.orientation);
   const char* const colours = layout.components == 1 ? "Black and White" : "RGB";
   EXPECT_EQ(result["clr"].toString(), colours);

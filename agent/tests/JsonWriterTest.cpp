@@ -56,21 +56,22 @@ TEST_P(JsonWriterEscapes, WritesEachCharacterAsItsBytes)
   EXPECT_EQ(bytes, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, JsonWriterEscapes,
-    testing::Values(
-        EscapeCase{"plain text", "plain text"},
-        EscapeCase{"q\"b\\t\tr\rn\nf\fb\b", "q\\\"b\\\\t\\tr\\rn\\nf\\fb\\b"},
-        EscapeCase{"bell\a!", "bell\\u0007!"},
-        EscapeCase{utf8("a\x01\x02\x03\x04\x05\x06" "b\x0b" "c\x0e\x0f\x10\x11\x12\x13\x14\x15"
-                        "\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f" "d"),
-                   "abcd"},
-        EscapeCase{utf8("del\x7f"), "del\x7f"},
-        EscapeCase{utf8("\xc3\xa9"), "\xc3\xa9"},
-        EscapeCase{utf8("\xe2\x82\xac"), "\xe2\x82\xac"},
-        EscapeCase{utf8("\xf0\x9f\x98\x80"), "\xf0\x9f\x98\x80"},
-        EscapeCase{utf8("/ < > & '"), "/ < > & '"},
-        EscapeCase{"", ""}), testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(Characters, JsonWriterEscapes,
+                         testing::Values(EscapeCase{"plain text", "plain text"},
+                                         EscapeCase{"q\"b\\t\tr\rn\nf\fb\b", "q\\\"b\\\\t\\tr\\rn\\nf\\fb\\b"},
+                                         EscapeCase{"bell\a!", "bell\\u0007!"},
+                                         EscapeCase{utf8("a\x01\x02\x03\x04\x05\x06"
+                                                         "b\x0b"
+                                                         "c\x0e\x0f\x10\x11\x12\x13\x14\x15"
+                                                         "\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"
+                                                         "d"),
+                                                    "abcd"},
+                                         EscapeCase{utf8("del\x7f"), "del\x7f"},
+                                         EscapeCase{utf8("\xc3\xa9"), "\xc3\xa9"},
+                                         EscapeCase{utf8("\xe2\x82\xac"), "\xe2\x82\xac"},
+                                         EscapeCase{utf8("\xf0\x9f\x98\x80"), "\xf0\x9f\x98\x80"},
+                                         EscapeCase{utf8("/ < > & '"), "/ < > & '"}, EscapeCase{"", ""}),
+                         testsupport::CaseName());
 
 struct LayoutCase {
   const char* label;
@@ -98,33 +99,29 @@ TEST_P(JsonWriterLayout, Indented)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, JsonWriterLayout,
-    testing::Values(
-        LayoutCase{"emptyObject", object({}), "{}", "{}"},
-        LayoutCase{"emptyArray", array({}), "[]", "[]"},
-        LayoutCase{"scalars",
-                   array({juce::var(true), juce::var(false), juce::var(-7),
-                          juce::var(juce::int64(1) << 40), juce::var(), juce::var("s")}),
-                   "[true,false,-7,1099511627776,null,\"s\"]",
-                   "[\n  true,\n  false,\n  -7,\n  1099511627776,\n  null,\n  \"s\"\n]"},
-        LayoutCase{"reply",
-                   object({{"res", object({{"a", 1}, {"b", array({1, 2})}})}}),
-                   "{\"res\":{\"a\":1,\"b\":[1,2]}}",
-                   "{\n"
-                   "  \"res\": {\n"
-                   "    \"a\": 1,\n"
-                   "    \"b\": [\n"
-                   "      1,\n"
-                   "      2\n"
-                   "    ]\n"
-                   "  }\n"
-                   "}"},
-        LayoutCase{"emptyInside", object({{"o", object({})}, {"a", array({})}}),
-                   "{\"o\":{},\"a\":[]}", "{\n  \"o\": {},\n  \"a\": []\n}"},
-        LayoutCase{"objectsInArray", array({object({{"x", "1"}}), array({object({})})}),
-                   "[{\"x\":\"1\"},[{}]]",
-                   "[\n  {\n    \"x\": \"1\"\n  },\n  [\n    {}\n  ]\n]"},
-        LayoutCase{"quotedName", object({{"a\"b", "\t"}}), "{\"a\\\"b\":\"\\t\"}",
-                   "{\n  \"a\\\"b\": \"\\t\"\n}"}),
+    testing::Values(LayoutCase{"emptyObject", object({}), "{}", "{}"}, LayoutCase{"emptyArray", array({}), "[]", "[]"},
+                    LayoutCase{"scalars",
+                               array({juce::var(true), juce::var(false), juce::var(-7), juce::var(juce::int64(1) << 40),
+                                      juce::var(), juce::var("s")}),
+                               "[true,false,-7,1099511627776,null,\"s\"]",
+                               "[\n  true,\n  false,\n  -7,\n  1099511627776,\n  null,\n  \"s\"\n]"},
+                    LayoutCase{"reply", object({{"res", object({{"a", 1}, {"b", array({1, 2})}})}}),
+                               "{\"res\":{\"a\":1,\"b\":[1,2]}}",
+                               "{\n"
+                               "  \"res\": {\n"
+                               "    \"a\": 1,\n"
+                               "    \"b\": [\n"
+                               "      1,\n"
+                               "      2\n"
+                               "    ]\n"
+                               "  }\n"
+                               "}"},
+                    LayoutCase{"emptyInside", object({{"o", object({})}, {"a", array({})}}), "{\"o\":{},\"a\":[]}",
+                               "{\n  \"o\": {},\n  \"a\": []\n}"},
+                    LayoutCase{"objectsInArray", array({object({{"x", "1"}}), array({object({})})}),
+                               "[{\"x\":\"1\"},[{}]]", "[\n  {\n    \"x\": \"1\"\n  },\n  [\n    {}\n  ]\n]"},
+                    LayoutCase{"quotedName", object({{"a\"b", "\t"}}), "{\"a\\\"b\":\"\\t\"}",
+                               "{\n  \"a\\\"b\": \"\\t\"\n}"}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.label); });
 
 TEST(JsonWriter, IndentsNestedValuesFromTheGivenColumn)

@@ -30,13 +30,13 @@ void writeBytes(const juce::String& path, const std::vector<unsigned char>& byte
 std::vector<unsigned char> exifSegment(juce::uint16 orientation)
 {
   const unsigned char low = orientation & 0xFF, high = orientation >> 8;
-  return {0xFF, 0xE1, 0x00, 34,                 // APP1, length 34 with itself
-          'E', 'x', 'i', 'f', 0, 0,             // EXIF header
-          'I', 'I', 0x2A, 0x00, 8, 0, 0, 0,     // TIFF header, first directory at 8
-          1, 0,                                 // one entry
-          0x12, 0x01, 3, 0, 1, 0, 0, 0,         // Orientation, SHORT, count 1
-          low, high, 0, 0,                      // value
-          0, 0, 0, 0};                          // no next directory
+  return {0xFF, 0xE1, 0x00, 34,                // APP1, length 34 with itself
+          'E',  'x',  'i',  'f',  0, 0,        // EXIF header
+          'I',  'I',  0x2A, 0x00, 8, 0, 0, 0,  // TIFF header, first directory at 8
+          1,    0,                             // one entry
+          0x12, 0x01, 3,    0,    1, 0, 0, 0,  // Orientation, SHORT, count 1
+          low,  high, 0,    0,                 // value
+          0,    0,    0,    0};                // no next directory
 }
 
 juce::String inside(const TempFolder& folder, const juce::String& name)
@@ -75,13 +75,13 @@ Bitmap quadrantPicture(int width, int height)
 std::array<Quadrant, 4> displayedCorners(int orientation)
 {
   switch (orientation) {
-    case 2: return {green, red, yellow, blue};     // mirrored left to right
-    case 3: return {yellow, blue, green, red};     // half turn
-    case 4: return {blue, yellow, red, green};     // mirrored top to bottom
-    case 5: return {red, blue, green, yellow};     // mirrored on the main diagonal
-    case 6: return {blue, red, yellow, green};     // quarter turn clockwise
-    case 7: return {yellow, green, blue, red};     // mirrored on the other diagonal
-    case 8: return {green, yellow, red, blue};     // quarter turn counter-clockwise
+    case 2: return {green, red, yellow, blue};  // mirrored left to right
+    case 3: return {yellow, blue, green, red};  // half turn
+    case 4: return {blue, yellow, red, green};  // mirrored top to bottom
+    case 5: return {red, blue, green, yellow};  // mirrored on the main diagonal
+    case 6: return {blue, red, yellow, green};  // quarter turn clockwise
+    case 7: return {yellow, green, blue, red};  // mirrored on the other diagonal
+    case 8: return {green, yellow, red, blue};  // quarter turn counter-clockwise
     default: return {red, green, blue, yellow};
   }
 }

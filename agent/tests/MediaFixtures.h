@@ -76,8 +76,8 @@ void writeText(const juce::String& path, const std::string& content);
 
 // What the agent wrote as a thumbnail.
 struct JpegFacts {
-  bool baseline = false;      // a baseline frame, and no progressive one
-  int components = 0;         // 3 for a 24-bit picture
+  bool baseline = false;  // a baseline frame, and no progressive one
+  int components = 0;     // 3 for a 24-bit picture
   int width = 0;
   int height = 0;
 };

@@ -1,8 +1,8 @@
 // `minfo` and `formats`: the members reported for every kind of entry, image orientations, PDF
 // facts and the argument checks.
 
-#include "CaseName.h"
 #include "AgentCall.h"
+#include "CaseName.h"
 #include "MediaFixtures.h"
 #include "StderrCapture.h"
 
@@ -74,7 +74,10 @@ struct EntryCase {
   int mtype;
 };
 
-void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const EntryCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
 
 const EntryCase entryCases[] = {
     {"missing path", "nothing.png", [](const TempFolder&, const juce::String&) {}, "fpath,ftype,mtype", 0, 0},
@@ -85,13 +88,13 @@ const EntryCase entryCases[] = {
      fileMembers, 1, 0},
     {"dotfile", ".notes.txt", [](const TempFolder&, const juce::String& path) { writeText(path, "hidden\n"); },
      "fpath,ftype,mtype,fname,fextn,fsize,fmode,fhidn,ctime,mtime", 1, 0},
-    {"broken image", "broken.jpg", [](const TempFolder&, const juce::String& path) { writeText(path, "not a picture"); },
-     fileMembers, 1, 0},
-    {"empty PDF", "empty.pdf", [](const TempFolder&, const juce::String& path) { writeText(path, ""); }, fileMembers,
-     1, 0},
+    {"broken image", "broken.jpg",
+     [](const TempFolder&, const juce::String& path) { writeText(path, "not a picture"); }, fileMembers, 1, 0},
+    {"empty PDF", "empty.pdf", [](const TempFolder&, const juce::String& path) { writeText(path, ""); }, fileMembers, 1,
+     0},
     {"FIFO named like a picture", "pipe.png",
-     [](const TempFolder&, const juce::String& path) { ASSERT_EQ(::mkfifo(path.toRawUTF8(), 0600), 0); },
-     fileMembers, 1, 0},
+     [](const TempFolder&, const juce::String& path) { ASSERT_EQ(::mkfifo(path.toRawUTF8(), 0600), 0); }, fileMembers,
+     1, 0},
     {"PNG picture", "pic.png",
      [](const TempFolder&, const juce::String& path) { writeImage(quadrantPicture(20, 10).get(), FIF_PNG, path); },
      "fpath,ftype,mtype,fname,fextn,fsize,fmode,ctime,mtime,bpp,clr,orn,width,height,count,index", 1, 1},
@@ -234,12 +237,15 @@ struct OrientationCase {
   bool logged;
 };
 
-void PrintTo(const OrientationCase& c, std::ostream* out) { *out << "stored " << c.stored; }
+void PrintTo(const OrientationCase& c, std::ostream* out)
+{
+  *out << "stored " << c.stored;
+}
 
 const OrientationCase jpegOrientations[] = {
-    {0, 0, false, false},    {1, 1, false, false},   {3, 3, false, false},    {4, 4, false, false},
-    {5, 5, true, false},     {6, 6, true, false},    {8, 8, true, false},     {9, 9, true, false},
-    {65408, 8, true, true},  {65488, 8, true, true}, {65535, -1, false, true}, {65533, -3, false, true},
+    {0, 0, false, false},   {1, 1, false, false},   {3, 3, false, false},     {4, 4, false, false},
+    {5, 5, true, false},    {6, 6, true, false},    {8, 8, true, false},      {9, 9, true, false},
+    {65408, 8, true, true}, {65488, 8, true, true}, {65535, -1, false, true}, {65533, -3, false, true},
 };
 
 class MinfoJpegOrientationTest : public ::testing::TestWithParam<OrientationCase> {

@@ -39,7 +39,8 @@ std::optional<ReceivedMessage> MessageReceiver::nextMessage(std::chrono::millise
         message.words[i] = event.xclient.data.l[i];
       return message;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd readable{ConnectionNumber(display_), POLLIN, 0};
     if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
       return std::nullopt;

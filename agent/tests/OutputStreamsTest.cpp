@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
+#include <csignal>
+#include <thread>
 #include <vector>
 
 namespace {

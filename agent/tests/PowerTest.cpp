@@ -99,7 +99,8 @@ TEST_F(PowerTest, PowerActionsReachTheLoginManagerAndEndKeepAwake)
     const char* command;
     const char* method;
   };
-  for (const Case& item : {Case{"pm_sleep", "Suspend"}, Case{"pm_restart", "Reboot"}, Case{"pm_shutdown", "PowerOff"}}) {
+  for (const Case& item :
+       {Case{"pm_sleep", "Suspend"}, Case{"pm_restart", "Reboot"}, Case{"pm_shutdown", "PowerOff"}}) {
     SCOPED_TRACE(item.command);
     ASSERT_EQ(1, static_cast<int>(agent.request("pm_deny").result));
     const Reply reply = agent.request(item.command);

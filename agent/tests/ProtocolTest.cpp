@@ -65,46 +65,39 @@ const std::string emptyName = "{\"err\":\"Empty command name\"}\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Protocol,
-    testing::Values(ProtocolCase{"help", "help\n", helpReply},
-                    ProtocolCase{"helpJson", "{\"name\":\"help\"}\n", helpReply},
-                    ProtocolCase{"helpCrLf", "help\r\n", helpReply},
-                    ProtocolCase{"helpQuery", "help?x=1\n", helpReply},
-                    ProtocolCase{"embeddedCarriageReturn", "help\rx\n", notFound("help\\rx")},
-                    ProtocolCase{"carriageReturnBeforeCrLf", "help\r\r\n", notFound("help\\r")},
-                    ProtocolCase{"emptyLine", "\n", "{\"err\":\"Empty command line\"}\n"},
-                    ProtocolCase{"emptyLineCrLf", "\r\n", "{\"err\":\"Empty command line\"}\n"},
-                    ProtocolCase{"emptyObject", "{}\n", emptyName},
-                    ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
-                    ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
-                    ProtocolCase{"nullCharacterEscaped", "{\"name\":\"help\",\"args\":\"\\u0000\"}\nhelp\n",
-                                 "{\"err\":\"Null character (\\\\u0000) in string constant\"}\n" + helpReply},
-                    ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
-                    ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n",
-                                 notFound(R"( {\"name\":\"help\"})")},
-                    ProtocolCase{"missingColon", "{\"name\" \"help\"}\n",
-                                 R"({"err":"Expected ':', but found: \"\"help\"}\""})"
-                                 "\n"},
-                    ProtocolCase{"endAfterBrace", "{\n",
-                                 "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
-                    ProtocolCase{"endAfterComma", "{\"name\":\"help\",\n",
-                                 "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
-                    ProtocolCase{"syntaxError", "{\"name\":help}\n",
-                                 R"({"err":"Syntax error: \"help}\""})"
-                                 "\n"},
-                    ProtocolCase{"queryWithoutPairs", "charset?\n",
-                                 "{\"err\":\"Missing 'fpath' argument\"}\n"},
-                    ProtocolCase{"questionMarkFirst", "?x=1\n", notFound("?x=1")},
-                    ProtocolCase{"caseMatters", "Help\n", notFound("Help")},
-                    ProtocolCase{"trailingBlank", "help \n", notFound("help ")},
-                    ProtocolCase{"nonAsciiName", "h\xC3\xA9lp\n", notFound("h\xC3\xA9lp")},
-                    ProtocolCase{"invalidUtf8Name", "h\xFFlp\n", notFound("h\xEF\xBF\xBDlp")},
-                    ProtocolCase{"nulEndsTheText", std::string("help\0junk\n", 10), helpReply},
-                    ProtocolCase{"lastLineWithoutLineFeed", "help\nhelp", helpReply},
-                    ProtocolCase{"controlByteEndsInput", "help\nhelp\x1Ahelp\nhelp\n", helpReply},
-                    ProtocolCase{"controlByteAtLineStart", "help\n\x1A\nhelp\n", helpReply},
-                    ProtocolCase{"nothing", "", ""},
-                    ProtocolCase{"severalLines", "\n{}\nhelp\n",
-                                 "{\"err\":\"Empty command line\"}\n" + emptyName + helpReply}),
+    testing::Values(
+        ProtocolCase{"help", "help\n", helpReply}, ProtocolCase{"helpJson", "{\"name\":\"help\"}\n", helpReply},
+        ProtocolCase{"helpCrLf", "help\r\n", helpReply}, ProtocolCase{"helpQuery", "help?x=1\n", helpReply},
+        ProtocolCase{"embeddedCarriageReturn", "help\rx\n", notFound("help\\rx")},
+        ProtocolCase{"carriageReturnBeforeCrLf", "help\r\r\n", notFound("help\\r")},
+        ProtocolCase{"emptyLine", "\n", "{\"err\":\"Empty command line\"}\n"},
+        ProtocolCase{"emptyLineCrLf", "\r\n", "{\"err\":\"Empty command line\"}\n"},
+        ProtocolCase{"emptyObject", "{}\n", emptyName}, ProtocolCase{"emptyName", "{\"name\":\"\"}\n", emptyName},
+        ProtocolCase{"nullName", "{\"name\":null}\n", emptyName},
+        ProtocolCase{"nullCharacterEscaped", "{\"name\":\"help\",\"args\":\"\\u0000\"}\nhelp\n",
+                     "{\"err\":\"Null character (\\\\u0000) in string constant\"}\n" + helpReply},
+        ProtocolCase{"trailingText", "{\"name\":\"help\"} trailing text\n", helpReply},
+        ProtocolCase{"leadingBlank", " {\"name\":\"help\"}\n", notFound(R"( {\"name\":\"help\"})")},
+        ProtocolCase{"missingColon", "{\"name\" \"help\"}\n",
+                     R"({"err":"Expected ':', but found: \"\"help\"}\""})"
+                     "\n"},
+        ProtocolCase{"endAfterBrace", "{\n", "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
+        ProtocolCase{"endAfterComma", "{\"name\":\"help\",\n",
+                     "{\"err\":\"Unexpected end-of-input in object declaration\"}\n"},
+        ProtocolCase{"syntaxError", "{\"name\":help}\n",
+                     R"({"err":"Syntax error: \"help}\""})"
+                     "\n"},
+        ProtocolCase{"queryWithoutPairs", "charset?\n", "{\"err\":\"Missing 'fpath' argument\"}\n"},
+        ProtocolCase{"questionMarkFirst", "?x=1\n", notFound("?x=1")},
+        ProtocolCase{"caseMatters", "Help\n", notFound("Help")},
+        ProtocolCase{"trailingBlank", "help \n", notFound("help ")},
+        ProtocolCase{"nonAsciiName", "h\xC3\xA9lp\n", notFound("h\xC3\xA9lp")},
+        ProtocolCase{"invalidUtf8Name", "h\xFFlp\n", notFound("h\xEF\xBF\xBDlp")},
+        ProtocolCase{"nulEndsTheText", std::string("help\0junk\n", 10), helpReply},
+        ProtocolCase{"lastLineWithoutLineFeed", "help\nhelp", helpReply},
+        ProtocolCase{"controlByteEndsInput", "help\nhelp\x1Ahelp\nhelp\n", helpReply},
+        ProtocolCase{"controlByteAtLineStart", "help\n\x1A\nhelp\n", helpReply}, ProtocolCase{"nothing", "", ""},
+        ProtocolCase{"severalLines", "\n{}\nhelp\n", "{\"err\":\"Empty command line\"}\n" + emptyName + helpReply}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.label); });
 
 std::string repeated(const std::string& part, int times)
@@ -133,31 +126,22 @@ const std::string helpArgs = "{\"name\":\"help\",\"args\":";
 // the agent answers the next line.
 INSTANTIATE_TEST_SUITE_P(
     HostileLines, Protocol,
-    testing::Values(ProtocolCase{"arraysNested30000Deep", helpArgs + repeated("[", 30000) + "\nhelp\n",
-                                 tooDeep + helpReply},
-                    ProtocolCase{"objectsNested30000Deep",
-                                 helpArgs + repeated("{\"a\":", 30000) + "\nhelp\n", tooDeep + helpReply},
-                    ProtocolCase{"mixedNesting30000Deep",
-                                 helpArgs + repeated("[{\"a\":", 15000) + "\nhelp\n", tooDeep + helpReply},
-                    ProtocolCase{"arraysNestedToTheLimit",
-                                 helpArgs + repeated("[", 511) + repeated("]", 511) + "}\n", helpReply},
-                    ProtocolCase{"arraysNestedPastTheLimit",
-                                 helpArgs + repeated("[", 512) + repeated("]", 512) + "}\nhelp\n",
-                                 tooDeep + helpReply},
-                    ProtocolCase{"members300000", helpArgs + "{\"" + members(300000, ",\"", "\":") + "}}\nhelp\n",
-                                 tooManyMembers + helpReply},
-                    ProtocolCase{"sameMember300000Times",
-                                 helpArgs + "{\"a\":1" + repeated(",\"a\":1", 299999) + "}}\nhelp\n",
-                                 tooManyMembers + helpReply},
-                    ProtocolCase{"membersToTheLimit", helpArgs + "{\"" + members(4094, ",\"", "\":") + "}}\n",
-                                 helpReply},
-                    ProtocolCase{"queryPairs300000", "help?" + members(300000, "&", "=") + "\nhelp\n",
-                                 tooManyPairs + helpReply},
-                    ProtocolCase{"queryOfThreeMillionSeparators", "help?" + repeated("&", 3000000) + "\n",
-                                 helpReply},
-                    ProtocolCase{"queryOfThreeMillionNamesWithoutValues",
-                                 "help?" + repeated("a&", 1500000) + "\n", helpReply},
-                    ProtocolCase{"queryPairsToTheLimit", "help?" + members(4096, "&", "=") + "\n", helpReply}),
+    testing::Values(
+        ProtocolCase{"arraysNested30000Deep", helpArgs + repeated("[", 30000) + "\nhelp\n", tooDeep + helpReply},
+        ProtocolCase{"objectsNested30000Deep", helpArgs + repeated("{\"a\":", 30000) + "\nhelp\n", tooDeep + helpReply},
+        ProtocolCase{"mixedNesting30000Deep", helpArgs + repeated("[{\"a\":", 15000) + "\nhelp\n", tooDeep + helpReply},
+        ProtocolCase{"arraysNestedToTheLimit", helpArgs + repeated("[", 511) + repeated("]", 511) + "}\n", helpReply},
+        ProtocolCase{"arraysNestedPastTheLimit", helpArgs + repeated("[", 512) + repeated("]", 512) + "}\nhelp\n",
+                     tooDeep + helpReply},
+        ProtocolCase{"members300000", helpArgs + "{\"" + members(300000, ",\"", "\":") + "}}\nhelp\n",
+                     tooManyMembers + helpReply},
+        ProtocolCase{"sameMember300000Times", helpArgs + "{\"a\":1" + repeated(",\"a\":1", 299999) + "}}\nhelp\n",
+                     tooManyMembers + helpReply},
+        ProtocolCase{"membersToTheLimit", helpArgs + "{\"" + members(4094, ",\"", "\":") + "}}\n", helpReply},
+        ProtocolCase{"queryPairs300000", "help?" + members(300000, "&", "=") + "\nhelp\n", tooManyPairs + helpReply},
+        ProtocolCase{"queryOfThreeMillionSeparators", "help?" + repeated("&", 3000000) + "\n", helpReply},
+        ProtocolCase{"queryOfThreeMillionNamesWithoutValues", "help?" + repeated("a&", 1500000) + "\n", helpReply},
+        ProtocolCase{"queryPairsToTheLimit", "help?" + members(4096, "&", "=") + "\n", helpReply}),
     [](const testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.label); });
 
 TEST(ProtocolStart, ReadyComesBeforeAnyRequestIsRead)
@@ -180,8 +164,7 @@ TEST(ProtocolStart, RepliesComeOneByOneAsLinesArrive)
   ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
   for (int i = 0; i < 3; ++i) {
     agent.write("nope" + std::to_string(i) + "\n");
-    EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n",
-              notFound("nope" + std::to_string(i)));
+    EXPECT_EQ(agent.readLine(deadlineIn(replyTime)).value_or("") + "\n", notFound("nope" + std::to_string(i)));
   }
 }
 

@@ -1,8 +1,8 @@
 // `scale`: thumbnails of pictures, PDF pages and file icons, the files it writes, and its
 // argument checks.
 
-#include "CaseName.h"
 #include "AgentCall.h"
+#include "CaseName.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
 #include "TestProcess.h"
@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Turns, RequestedOrientationTest,
                                            TurnCase{FIF_PNG, 2}, TurnCase{FIF_PNG, 3}, TurnCase{FIF_PNG, 4},
                                            TurnCase{FIF_PNG, 5}, TurnCase{FIF_PNG, 6}, TurnCase{FIF_PNG, 7},
                                            TurnCase{FIF_PNG, 8}, TurnCase{FIF_PNG, 9}, TurnCase{FIF_TIFF, 6},
-                                           TurnCase{FIF_TIFF, 8}, TurnCase{FIF_BMP, 3}), testsupport::CaseName());
+                                           TurnCase{FIF_TIFF, 8}, TurnCase{FIF_BMP, 3}),
+                         testsupport::CaseName());
 
 TEST_F(ScaleTest, PdfPageIsFittedOnTheExactCanvasOnWhite)
 {
@@ -246,7 +247,10 @@ struct FailureCase {
   const char* error;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
 
 const FailureCase failureCases[] = {
     {"PageBeyondTheLast", [](const TempFolder&, ScaleArgs& a) { a.index = 3; }, "RenderPDFPageToDC() error"},
@@ -259,7 +263,8 @@ const FailureCase failureCases[] = {
        a.height = 100000;
      },
      "CreateCompatibleBitmap() error"},
-    {"MissingPdf", [](const TempFolder& t, ScaleArgs& a) { a.spath = inside(t, "none.pdf"); }, "Unable to mmap PDF file"},
+    {"MissingPdf", [](const TempFolder& t, ScaleArgs& a) { a.spath = inside(t, "none.pdf"); },
+     "Unable to mmap PDF file"},
     {"EmptyPdf",
      [](const TempFolder& t, ScaleArgs& a) {
        writeText(inside(t, "empty.pdf"), "");
@@ -280,7 +285,9 @@ const FailureCase failureCases[] = {
      "RenderPDFPageToDC() error"},
     {"PdfBeyondTheRendererLimit",
      [](const TempFolder&, ScaleArgs& a) {
-       ASSERT_EQ(::truncate(a.spath.toRawUTF8(), (juce::int64(1) << 32) + static_cast<juce::int64>(threePagePdf().size())), 0);
+       ASSERT_EQ(
+           ::truncate(a.spath.toRawUTF8(), (juce::int64(1) << 32) + static_cast<juce::int64>(threePagePdf().size())),
+           0);
      },
      "RenderPDFPageToDC() error"},
     {"ImageNotRecognised",
@@ -393,7 +400,9 @@ TEST_F(ScaleTest, FullDiskIsAFailureAndLeavesNoPartialFile)
   args.width = args.height = 400;
   testsupport::TestProcess child([&] {
     std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit {1024, 1024};
+    const struct rlimit limit {
+      1024, 1024
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const Reply reply = scale(args);
     return reply.outcome.getErrorMessage() == "FreeImage_SaveU() error" ? 0 : 1;
@@ -454,7 +463,9 @@ struct ArgumentCase {
 
 void PrintTo(const ArgumentCase& c, std::ostream* out)
 {
-  *out << c.key << ' ' << (c.value.isVoid() ? std::string("missing") : testsupport::caseLabel(juce::JSON::toString(c.value, true).toStdString()));
+  *out << c.key << ' '
+       << (c.value.isVoid() ? std::string("missing")
+                            : testsupport::caseLabel(juce::JSON::toString(c.value, true).toStdString()));
 }
 
 class ScaleArgumentTest : public ::testing::TestWithParam<ArgumentCase> {};
@@ -472,29 +483,32 @@ TEST_P(ScaleArgumentTest, ChecksEveryArgumentWhateverTheMaker)
   EXPECT_EQ(callCommand("scale", args).outcome.getErrorMessage(), row.error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, ScaleArgumentTest,
-    ::testing::Values(ArgumentCase{"spath", juce::var(), "Invalid 'spath' argument"},
-                      ArgumentCase{"spath", juce::var(3), "Invalid 'spath' argument"},
-                      ArgumentCase{"tpath", juce::var(), "Invalid 'tpath' argument"},
-                      ArgumentCase{"tpath", juce::var(true), "Invalid 'tpath' argument"},
-                      ArgumentCase{"index", juce::var(), "Invalid 'index' argument"},
-                      ArgumentCase{"index", juce::var("0"), "Invalid 'index' argument"},
-                      ArgumentCase{"width", juce::var(64.0), "Invalid 'width' argument"},
-                      ArgumentCase{"width", juce::var(juce::int64(1) << 40), "Invalid 'width' argument"},
-                      ArgumentCase{"height", juce::var(), "Invalid 'height' argument"},
-                      ArgumentCase{"bcolor", juce::var(), "Invalid 'bcolor' argument"},
-                      ArgumentCase{"orn", juce::var("1"), "Invalid 'orn' argument"},
-                      ArgumentCase{"mtype", juce::var(), "Invalid 'mtype' argument"},
-                      ArgumentCase{"ftype", juce::var(), "Invalid 'ftype' argument"},
-                      ArgumentCase{"ftype", juce::var(1), "Unable to load image"}), testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(Arguments, ScaleArgumentTest,
+                         ::testing::Values(ArgumentCase{"spath", juce::var(), "Invalid 'spath' argument"},
+                                           ArgumentCase{"spath", juce::var(3), "Invalid 'spath' argument"},
+                                           ArgumentCase{"tpath", juce::var(), "Invalid 'tpath' argument"},
+                                           ArgumentCase{"tpath", juce::var(true), "Invalid 'tpath' argument"},
+                                           ArgumentCase{"index", juce::var(), "Invalid 'index' argument"},
+                                           ArgumentCase{"index", juce::var("0"), "Invalid 'index' argument"},
+                                           ArgumentCase{"width", juce::var(64.0), "Invalid 'width' argument"},
+                                           ArgumentCase{"width", juce::var(juce::int64(1) << 40),
+                                                        "Invalid 'width' argument"},
+                                           ArgumentCase{"height", juce::var(), "Invalid 'height' argument"},
+                                           ArgumentCase{"bcolor", juce::var(), "Invalid 'bcolor' argument"},
+                                           ArgumentCase{"orn", juce::var("1"), "Invalid 'orn' argument"},
+                                           ArgumentCase{"mtype", juce::var(), "Invalid 'mtype' argument"},
+                                           ArgumentCase{"ftype", juce::var(), "Invalid 'ftype' argument"},
+                                           ArgumentCase{"ftype", juce::var(1), "Unable to load image"}),
+                         testsupport::CaseName());
 
 TEST(ScaleArguments, AreCheckedInTheirOrder)
 {
   EXPECT_EQ(callCommand("scale", juce::var()).outcome.getErrorMessage(), "Invalid 'spath' argument");
-  EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"width\": \"x\", \"ftype\": 1}")).outcome.getErrorMessage(),
-            "Invalid 'tpath' argument");
-  EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"tpath\": \"b\", \"width\": \"x\"}")).outcome.getErrorMessage(),
+  EXPECT_EQ(
+      callCommand("scale", jsonArgs("{\"spath\": \"a\", \"width\": \"x\", \"ftype\": 1}")).outcome.getErrorMessage(),
+      "Invalid 'tpath' argument");
+  EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"tpath\": \"b\", \"width\": \"x\"}"))
+                .outcome.getErrorMessage(),
             "Invalid 'index' argument");
   // A query-form request carries only texts, so it never gets past the first integer.
   EXPECT_EQ(callCommand("scale", jsonArgs("{\"spath\": \"a\", \"tpath\": \"b\", \"index\": \"0\", \"width\": \"9\", "

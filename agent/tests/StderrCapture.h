@@ -3,8 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace mediatest {
 

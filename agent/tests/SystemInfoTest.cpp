@@ -121,8 +121,7 @@ TEST(SystemInfo, DisplayLanguageFollowsTheLocaleEnvironment)
 class FoldersTest : public ::testing::Test {
 protected:
   // The agent's folders with a home of the test's own and the other variables as given.
-  juce::var foldersOf(testsupport::EnvironmentChanges environment = {},
-                      const std::string& arguments = std::string())
+  juce::var foldersOf(testsupport::EnvironmentChanges environment = {}, const std::string& arguments = std::string())
   {
     // The test's own settings stay; these fill in the rest.
     environment.insert({{"HOME", home},
@@ -172,11 +171,10 @@ protected:
 
 TEST_F(FoldersTest, DefaultsUnderTheHomeFolder)
 {
-  const juce::var expected =
-      folders(texts({home + "/.local/share", "/usr/local/share"}), home + "/Public", "/tmp",
-              juce::Array<juce::var>{entry(home + "/Pictures", "Pictures")},
-              juce::Array<juce::var>{entry(home + "/Music", "Music")},
-              juce::Array<juce::var>{entry(home + "/Videos", "Videos")});
+  const juce::var expected = folders(texts({home + "/.local/share", "/usr/local/share"}), home + "/Public", "/tmp",
+                                     juce::Array<juce::var>{entry(home + "/Pictures", "Pictures")},
+                                     juce::Array<juce::var>{entry(home + "/Music", "Music")},
+                                     juce::Array<juce::var>{entry(home + "/Videos", "Videos")});
   EXPECT_EQ(json(expected), json(foldersOf()));
 }
 
@@ -193,16 +191,19 @@ TEST(TempFolder, EmptyOrRelativeSettingGivesTheSystemFolder)
 TEST_F(FoldersTest, UserDirectoriesAndBaseDirectoriesAsConfigured)
 {
   const std::string music = folder / "Music Library";
-  testsupport::writeFile(home + "/config/user-dirs.dirs", "# written by the test\n"
-                                                           "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
-                                                           "XDG_MUSIC_DIR=\"" + music + "/\"\n"
-                                                           "XDG_VIDEOS_DIR=\"$HOME\"\n"
-                                                           "XDG_PUBLICSHARE_DIR=\"$HOME/Öffentlich\"\n");
-  const testsupport::EnvironmentChanges environment = {
-      {"XDG_DATA_HOME", folder / "data"}, {"XDG_DATA_DIRS", folder / "shared/" + ":/usr/share"}, {"TMPDIR", folder / "tmp/"}};
+  testsupport::writeFile(home + "/config/user-dirs.dirs",
+                         "# written by the test\n"
+                         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                         "XDG_MUSIC_DIR=\"" +
+                             music +
+                             "/\"\n"
+                             "XDG_VIDEOS_DIR=\"$HOME\"\n"
+                             "XDG_PUBLICSHARE_DIR=\"$HOME/Öffentlich\"\n");
+  const testsupport::EnvironmentChanges environment = {{"XDG_DATA_HOME", folder / "data"},
+                                                       {"XDG_DATA_DIRS", folder / "shared/" + ":/usr/share"},
+                                                       {"TMPDIR", folder / "tmp/"}};
 
-  const juce::var expected = folders(texts({folder / "data", folder / "shared"}),
-                                     home + "/Öffentlich", folder / "tmp",
+  const juce::var expected = folders(texts({folder / "data", folder / "shared"}), home + "/Öffentlich", folder / "tmp",
                                      juce::Array<juce::var>{entry(home + "/Bilder", "Bilder")},
                                      juce::Array<juce::var>{entry(music, "Music Library")}, juce::Array<juce::var>());
   EXPECT_EQ(json(expected), json(foldersOf(environment)));

@@ -24,9 +24,9 @@ namespace {
 // How a test PNG is written: colour type, and the colour chunks that say how to show it.
 struct PngStyle {
   int colourType = PNG_COLOR_TYPE_GRAY;
-  double gamma = 0;  // the gAMA chunk's value, 0 for none
-  bool srgb = false;  // an sRGB chunk (which implies its own gamma)
-  int bitDepth = 8;   // 8, or 4 for grey
+  double gamma = 0;               // the gAMA chunk's value, 0 for none
+  bool srgb = false;              // an sRGB chunk (which implies its own gamma)
+  int bitDepth = 8;               // 8, or 4 for grey
   bool transparentBlack = false;  // a tRNS chunk that makes level 0 transparent (grey)
 };
 
@@ -44,8 +44,8 @@ void writeRampPng(const juce::String& path, int width, int height, const PngStyl
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, style.bitDepth, style.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, style.bitDepth, style.colourType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette(256);
   for (int i = 0; i < 256; ++i)
     palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(i), static_cast<png_byte>(i)};
@@ -55,7 +55,7 @@ void writeRampPng(const juce::String& path, int width, int height, const PngStyl
     png_set_gAMA(png, info, style.gamma);
   if (style.srgb)
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  png_color_16 black {};
+  png_color_16 black{};
   if (style.transparentBlack)
     png_set_tRNS(png, info, nullptr, 0, &black);
   png_write_info(png, info);
@@ -75,8 +75,7 @@ void writeRampPng(const juce::String& path, int width, int height, const PngStyl
 
 // Asks the real agent for a thumbnail `size` pixels wide at most; the error text, or "" when it
 // was written.
-std::string thumbnailAt(systest::AgentSession& agent, const juce::String& source, const juce::String& target,
-                        int size)
+std::string thumbnailAt(systest::AgentSession& agent, const juce::String& source, const juce::String& target, int size)
 {
   ScaleArgs args{source, target};
   args.width = size;
@@ -357,15 +356,15 @@ Bitmap noisePicture()
 std::string cutPcx(char planes)
 {
   std::string header(128, '\0');
-  header[0] = 0x0A;    // maker
-  header[1] = 5;       // version
-  header[2] = 1;       // run-length encoded
-  header[3] = 8;       // bits per pixel and plane
-  header[8] = 63;      // last column
-  header[10] = 63;     // last row
+  header[0] = 0x0A;  // maker
+  header[1] = 5;     // version
+  header[2] = 1;     // run-length encoded
+  header[3] = 8;     // bits per pixel and plane
+  header[8] = 63;    // last column
+  header[10] = 63;   // last row
   header[65] = planes;
-  header[66] = 64;     // bytes per line and plane
-  header[68] = 1;      // colour
+  header[66] = 64;  // bytes per line and plane
+  header[68] = 1;   // colour
   return header + std::string(12, '\x40');
 }
 
@@ -412,7 +411,8 @@ TEST_P(CutPicture, ThumbnailNeverShowsEarlierMemory)
 
   std::ifstream a(first.toStdString(), std::ios::binary);
   std::ifstream b(again.toStdString(), std::ios::binary);
-  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(a)), {}) == std::string((std::istreambuf_iterator<char>(b)), {}));
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(a)), {}) ==
+              std::string((std::istreambuf_iterator<char>(b)), {}));
   const Bitmap thumbnail = loadJpeg(first);
   int black = 0;
   for (int y = 0; y < 64; ++y)

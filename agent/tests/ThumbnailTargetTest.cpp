@@ -61,8 +61,7 @@ struct SpecialTarget {
 const SpecialTarget specialTargets[] = {
     {"fifo", [](const juce::String& path) { return ::mkfifo(path.toRawUTF8(), 0666) == 0; }, S_IFIFO},
     {"nullDevice",
-     [](const juce::String& path) { return ::mknod(path.toRawUTF8(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
-     S_IFCHR},
+     [](const juce::String& path) { return ::mknod(path.toRawUTF8(), S_IFCHR | 0666, makedev(1, 3)) == 0; }, S_IFCHR},
     {"socket",
      [](const juce::String& path) {
        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -115,8 +114,8 @@ TEST_F(ThumbnailTarget, ExistingFileKeepsItsOwnerAndMode)
 bool scaleWithoutPrivilege(const ScaleArgs& request)
 {
   testsupport::TestProcess child([&] {
-    if (::geteuid() == 0 && (::setresgid(otherGroup, otherGroup, otherGroup) != 0
-                             || ::setresuid(otherUser, otherUser, otherUser) != 0))
+    if (::geteuid() == 0 &&
+        (::setresgid(otherGroup, otherGroup, otherGroup) != 0 || ::setresuid(otherUser, otherUser, otherUser) != 0))
       return 2;
     return scale(request).outcome.wasOk() ? 0 : 1;
   });

@@ -1,8 +1,8 @@
 // Text from the system always reaches the writer as valid UTF-8.
 
 #include "CaseName.h"
-#include "protocol/JsonWriter.h"
 #include "platform/Utf8Text.h"
+#include "protocol/JsonWriter.h"
 
 #include "CaseNames.h"
 
@@ -31,16 +31,15 @@ const std::string replacement = "\xEF\xBF\xBD";
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, TextFromSystem,
-    testing::Values(
-        TextCase{"plain", "plain"},
-        TextCase{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
-                 "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        TextCase{"a\x80z", "a" + replacement + "z"},
-        TextCase{"\xFF\xFE", replacement + replacement}, TextCase{"\xC3", replacement},
-        TextCase{"\xC3(", replacement + "("}, TextCase{"\xC0\xAF", replacement + replacement},
-        TextCase{"\xED\xA0\x80", replacement + replacement + replacement},
-        TextCase{"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
-        TextCase{"\xE2\x82", replacement + replacement}, TextCase{std::string("ab\0cd", 5), "ab"}), testsupport::CaseName());
+    testing::Values(TextCase{"plain", "plain"},
+                    TextCase{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+                    TextCase{"a\x80z", "a" + replacement + "z"}, TextCase{"\xFF\xFE", replacement + replacement},
+                    TextCase{"\xC3", replacement}, TextCase{"\xC3(", replacement + "("},
+                    TextCase{"\xC0\xAF", replacement + replacement},
+                    TextCase{"\xED\xA0\x80", replacement + replacement + replacement},
+                    TextCase{"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
+                    TextCase{"\xE2\x82", replacement + replacement}, TextCase{std::string("ab\0cd", 5), "ab"}),
+    testsupport::CaseName());
 
 TEST(TextFromSystem, ANullPointerIsEmptyText)
 {

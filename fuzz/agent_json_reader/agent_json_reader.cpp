@@ -1,7 +1,7 @@
 // The agent's JSON reader over any request line: no fault on any input, and on every document JsonCpp's
 // strict reader accepts, the same values.
-#include "protocol/JsonParser.h"
 #include "platform/Utf8Text.h"
+#include "protocol/JsonParser.h"
 
 #include "FuzzCheck.h"
 #include "JsonOracle.h"
@@ -39,8 +39,8 @@ bool sameAsOracle(const Json::Value& expected, const juce::var& actual)
     case Json::intValue:
     case Json::uintValue:
     case Json::realValue:
-      return (actual.isInt() || actual.isInt64() || actual.isDouble())
-             && sameNumber(static_cast<double>(actual), expected.asDouble());
+      return (actual.isInt() || actual.isInt64() || actual.isDouble()) &&
+             sameNumber(static_cast<double>(actual), expected.asDouble());
     case Json::stringValue: return actual.isString() && actual.toString().toStdString() == expected.asString();
     case Json::arrayValue: {
       const juce::Array<juce::var>* elements = actual.getArray();

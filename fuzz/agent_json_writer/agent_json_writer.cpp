@@ -1,8 +1,8 @@
 // The agent's JSON writer over any value a reply can hold, built from the input: compact and
 // indented, the reply is JSON that JsonCpp's strict reader accepts, and it reads back as the
 // value written (texts without the control characters the writer drops).
-#include "protocol/JsonWriter.h"
 #include "platform/Utf8Text.h"
+#include "protocol/JsonWriter.h"
 
 #include "FuzzCheck.h"
 #include "JsonOracle.h"
@@ -119,7 +119,8 @@ bool sameValue(const juce::var& written, const Json::Value& read)
     return true;
   }
   juce::DynamicObject* object = written.getDynamicObject();
-  if (object == nullptr || !read.isObject() || read.size() != static_cast<Json::ArrayIndex>(object->getProperties().size()))
+  if (object == nullptr || !read.isObject() ||
+      read.size() != static_cast<Json::ArrayIndex>(object->getProperties().size()))
     return false;
   for (const auto& member : object->getProperties()) {
     const std::string name = shown(member.name.toString());

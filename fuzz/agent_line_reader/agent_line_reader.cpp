@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   brevlan::LineReader reader(fd, bound);
   std::vector<Read> reads;
   std::string line;
-  for (brevlan::LineReader::Outcome outcome; (outcome = reader.readLine(line)) != brevlan::LineReader::Outcome::ended;) {
+  for (brevlan::LineReader::Outcome outcome;
+       (outcome = reader.readLine(line)) != brevlan::LineReader::Outcome::ended;) {
     FUZZ_CHECK(line.capacity() <= 2 * (bound + 1) + 32, "held %zu bytes", line.capacity());
     reads.push_back({outcome, line});
   }

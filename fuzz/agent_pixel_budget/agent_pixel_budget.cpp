@@ -70,8 +70,8 @@ void quiet(j_common_ptr) {}
 
 std::optional<LibjpegHeader> libjpegHeader(const uint8_t* data, size_t size)
 {
-  jpeg_decompress_struct decoder {};
-  JpegErrorExit errors {};
+  jpeg_decompress_struct decoder{};
+  JpegErrorExit errors{};
   decoder.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = leave;
   errors.manager.output_message = quiet;
@@ -83,8 +83,8 @@ std::optional<LibjpegHeader> libjpegHeader(const uint8_t* data, size_t size)
   jpeg_mem_src(&decoder, data, static_cast<unsigned long>(size));
   std::optional<LibjpegHeader> header;
   if (jpeg_read_header(&decoder, TRUE) == JPEG_HEADER_OK)
-    header = LibjpegHeader {static_cast<long>(decoder.image_width), static_cast<long>(decoder.image_height),
-                            decoder.progressive_mode || decoder.comps_in_scan < decoder.num_components};
+    header = LibjpegHeader{static_cast<long>(decoder.image_width), static_cast<long>(decoder.image_height),
+                           decoder.progressive_mode || decoder.comps_in_scan < decoder.num_components};
   jpeg_destroy_decompress(&decoder);
   return header;
 }
@@ -111,7 +111,9 @@ unsigned readTracked(void* buffer, unsigned size, unsigned count, fi_handle hand
 int seekTracked(fi_handle handle, long offset, int origin)
 {
   auto* memory = static_cast<TrackedMemory*>(handle);
-  const long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long>(memory->position) : static_cast<long>(memory->size);
+  const long base = origin == SEEK_SET   ? 0
+                    : origin == SEEK_CUR ? static_cast<long>(memory->position)
+                                         : static_cast<long>(memory->size);
   if (base + offset < 0)
     return -1;
   memory->position = static_cast<size_t>(base + offset);
@@ -130,7 +132,7 @@ unsigned writeNothing(void*, unsigned, unsigned, fi_handle)
 
 brevlan::OwnedBitmap loadTracked(TrackedMemory& memory, int flags)
 {
-  FreeImageIO io {readTracked, writeNothing, seekTracked, tellTracked};
+  FreeImageIO io{readTracked, writeNothing, seekTracked, tellTracked};
   return brevlan::OwnedBitmap(FreeImage_LoadFromHandle(FIF_JPEG, &io, &memory, flags));
 }
 
@@ -166,7 +168,8 @@ void checkJpeg(const uint8_t* data, size_t size, const juce::String& path)
     FUZZ_CHECK(ours.has_value(), "libjpeg reads a header the agent does not");
     FUZZ_CHECK(ours->width == theirs->width && ours->height == theirs->height, "size %ldx%ld, libjpeg %ldx%ld",
                ours->width, ours->height, theirs->width, theirs->height);
-    FUZZ_CHECK(ours->multiScan == theirs->multiScan, "several scans: %d, libjpeg %d", ours->multiScan, theirs->multiScan);
+    FUZZ_CHECK(ours->multiScan == theirs->multiScan, "several scans: %d, libjpeg %d", ours->multiScan,
+               theirs->multiScan);
   }
   if (!ours)
     return;
@@ -177,7 +180,7 @@ void checkJpeg(const uint8_t* data, size_t size, const juce::String& path)
   const std::string plain = withoutMetadata(data, size, *ours, removed);
   const auto* plainData = reinterpret_cast<const uint8_t*>(plain.data());
   if (!ours->multiScan) {
-    TrackedMemory memory {plainData, plain.size()};
+    TrackedMemory memory{plainData, plain.size()};
     loadTracked(memory, FIF_LOAD_NOPIXELS);
     FUZZ_CHECK(memory.furthest <= ours->bytes.size() - removed + loaderBufferBytes,
                "a one-scan header read went on to byte %zu of %zu", memory.furthest, plain.size());
@@ -186,16 +189,16 @@ void checkJpeg(const uint8_t* data, size_t size, const juce::String& path)
   const bool small = juce::int64(ours->width) * ours->height <= decodedHere;
   if (small && theirs) {
     const std::optional<std::string> readable = brevlan::headerForReading(*ours);
-    TrackedMemory whole {plainData, plain.size()};
+    TrackedMemory whole{plainData, plain.size()};
     const brevlan::OwnedBitmap expected = loadTracked(whole, FIF_LOAD_NOPIXELS);
     if (expected != nullptr && readable) {
-      TrackedMemory rewritten {reinterpret_cast<const uint8_t*>(readable->data()), readable->size()};
+      TrackedMemory rewritten{reinterpret_cast<const uint8_t*>(readable->data()), readable->size()};
       const brevlan::OwnedBitmap actual = loadTracked(rewritten, FIF_LOAD_NOPIXELS);
       FUZZ_CHECK(actual != nullptr, "the header rewritten for reading does not load where the file does");
-      FUZZ_CHECK(FreeImage_GetWidth(actual.get()) == FreeImage_GetWidth(expected.get())
-                     && FreeImage_GetHeight(actual.get()) == FreeImage_GetHeight(expected.get())
-                     && FreeImage_GetBPP(actual.get()) == FreeImage_GetBPP(expected.get())
-                     && FreeImage_GetColorType(actual.get()) == FreeImage_GetColorType(expected.get()),
+      FUZZ_CHECK(FreeImage_GetWidth(actual.get()) == FreeImage_GetWidth(expected.get()) &&
+                     FreeImage_GetHeight(actual.get()) == FreeImage_GetHeight(expected.get()) &&
+                     FreeImage_GetBPP(actual.get()) == FreeImage_GetBPP(expected.get()) &&
+                     FreeImage_GetColorType(actual.get()) == FreeImage_GetColorType(expected.get()),
                  "the header rewritten for reading differs from the file");
     }
   }
@@ -205,7 +208,7 @@ void checkJpeg(const uint8_t* data, size_t size, const juce::String& path)
   for (const int thumbnail : {16, 200}) {
     const int flags = brevlan::thumbnailLoadFlags(FIF_JPEG, thumbnail);
     const juce::int64 counted = brevlan::decodedPixels(FIF_JPEG, flags, {ours->width, ours->height, ours->multiScan});
-    TrackedMemory memory {plainData, plain.size()};
+    TrackedMemory memory{plainData, plain.size()};
     const brevlan::OwnedBitmap decoded = loadTracked(memory, flags);
     if (decoded != nullptr)
       FUZZ_CHECK(juce::int64(FreeImage_GetWidth(decoded.get())) * FreeImage_GetHeight(decoded.get()) <= counted,

@@ -82,8 +82,8 @@ int depthOf(const std::string& text)
 
 std::optional<Json::Value> strictJson(const std::string& text, int maxDepth)
 {
-  if (!isValidUtf8(text) || text.find('\0') != std::string::npos || hasAmbiguousEscape(text)
-      || depthOf(text) > maxDepth || !numbersAreJson(text))
+  if (!isValidUtf8(text) || text.find('\0') != std::string::npos || hasAmbiguousEscape(text) ||
+      depthOf(text) > maxDepth || !numbersAreJson(text))
     return std::nullopt;
   Json::CharReaderBuilder builder;
   Json::CharReaderBuilder::strictMode(&builder.settings_);

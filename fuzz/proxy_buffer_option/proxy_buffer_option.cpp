@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   } catch (const Poco::Exception&) {
     return 0;  // refused by the stream start itself
   }
-  FUZZ_CHECK(blockSize >= 1 && blockSize <= largestBlock, "\"%s\" passed the check as %zu",
-             value.c_str(), blockSize);
+  FUZZ_CHECK(blockSize >= 1 && blockSize <= largestBlock, "\"%s\" passed the check as %zu", value.c_str(), blockSize);
   return 0;
 }

@@ -1,9 +1,9 @@
 // A child's error output as the proxy echoes it: however the output is split on arrival, the lines
 // echoed are the output's lines cut into pieces of at most ErrorLines::maxLine bytes, without empty
 // pieces and without pieces that hold one of the noise texts (the tests' own written list).
+#include "NoiseTexts.h"
 #include "replies/ErrorEcho.h"
 #include "replies/ErrorLines.h"
-#include "NoiseTexts.h"
 
 #include "FuzzCheck.h"
 
@@ -26,13 +26,12 @@ std::string expectedEcho(const std::string& output)
 {
   std::string echo;
   std::string::size_type start = 0;
-  while (start < output.size())
-  {
+  while (start < output.size()) {
     const std::string::size_type feed = std::min(output.find('\n', start), output.size());
-    for (std::string::size_type at = start; at < feed; at += ErrorLines::maxLine)
-    {
+    for (std::string::size_type at = start; at < feed; at += ErrorLines::maxLine) {
       const std::string piece = output.substr(at, std::min(ErrorLines::maxLine, feed - at));
-      if (!holdsNoise(piece)) echo += piece + "\n";
+      if (!holdsNoise(piece))
+        echo += piece + "\n";
     }
     start = feed + 1;
   }

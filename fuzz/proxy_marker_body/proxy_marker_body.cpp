@@ -15,7 +15,7 @@ namespace {
 
 // Swallows the reader's reports, which every refused body writes to standard error.
 class NullBuffer : public std::streambuf {
- protected:
+protected:
   int overflow(int c) override { return c; }
 };
 

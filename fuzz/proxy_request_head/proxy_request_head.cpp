@@ -22,12 +22,9 @@ namespace {
 
 std::optional<RequestHead> readHead(const std::string& raw)
 {
-  try
-  {
+  try {
     return parseRequestHead(raw);
-  }
-  catch (const BadRequestException&)
-  {
+  } catch (const BadRequestException&) {
     return std::nullopt;
   }
 }
@@ -47,18 +44,14 @@ bool sameHead(const RequestHead& a, const RequestHead& b)
 
 void checkFraming(const RequestHead& head)
 {
-  try
-  {
+  try {
     const BodyFraming framing = bodyFramingOf(head);
     FUZZ_CHECK(framing.kind != BodyFraming::none || head.method != "POST", "an unframed POST accepted");
-  }
-  catch (const BadRequestException&)
-  {
+  } catch (const BadRequestException&) {
   }
 }
 
-struct Decoded
-{
+struct Decoded {
   bool refused = false;
   bool done = false;
   std::size_t consumed = 0;
@@ -68,7 +61,8 @@ struct Decoded
   // forwarded, so only the refusal itself must agree.
   bool operator==(const Decoded& other) const
   {
-    if (refused || other.refused) return refused == other.refused;
+    if (refused || other.refused)
+      return refused == other.refused;
     return done == other.done && consumed == other.consumed && body == other.body;
   }
 };
@@ -79,10 +73,8 @@ Decoded decodeInPieces(const std::string& input, std::size_t piece, std::size_t 
   ChunkedDecoder decoder;
   Decoded result;
   std::vector<char> output(outputSize);
-  try
-  {
-    while (result.consumed < input.size() && !decoder.done())
-    {
+  try {
+    while (result.consumed < input.size() && !decoder.done()) {
       const std::size_t size = std::min(piece, input.size() - result.consumed);
       const ChunkedDecoder::Step step = decoder.decode(input.data() + result.consumed, size, output.data(), outputSize);
       FUZZ_CHECK(step.consumed > 0 || decoder.done(), "no progress at byte %zu", result.consumed);
@@ -90,9 +82,7 @@ Decoded decodeInPieces(const std::string& input, std::size_t piece, std::size_t 
       result.body.append(output.data(), step.produced);
       result.consumed += step.consumed;
     }
-  }
-  catch (const BadRequestException&)
-  {
+  } catch (const BadRequestException&) {
     result.refused = true;
   }
   result.done = decoder.done();
@@ -106,7 +96,8 @@ void checkChunked(const std::string& body, std::size_t piece, std::size_t output
   FUZZ_CHECK(whole == split, "pieces of %zu, output of %zu: refused %d/%d, done %d/%d, %zu/%zu bytes", piece,
              outputSize, whole.refused, split.refused, whole.done, split.done, whole.body.size(), split.body.size());
   FUZZ_CHECK(whole.body.size() <= whole.consumed, "more body than input");
-  if (!whole.done || whole.body.empty()) return;
+  if (!whole.done || whole.body.empty())
+    return;
   char size[32];
   std::snprintf(size, sizeof size, "%zx", whole.body.size());
   const std::string again = std::string(size) + "\r\n" + whole.body + "\r\n0\r\n\r\n";
@@ -127,8 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string head = headEnd == std::string::npos ? text : text.substr(0, headEnd + 4);
   const std::optional<RequestHead> parsed = readHead(head);
   FUZZ_CHECK(!parsed || headEnd != std::string::npos, "a head without its empty line accepted");
-  if (parsed)
-  {
+  if (parsed) {
     const std::optional<RequestHead> again = readHead(written(*parsed));
     FUZZ_CHECK(again && sameHead(*again, *parsed), "the head written again reads differently");
     checkFraming(*parsed);

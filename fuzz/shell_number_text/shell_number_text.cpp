@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   const double expected = std::strtod(text.c_str(), nullptr);
   const double parsed = parseNumberText(text);
-  FUZZ_CHECK(identical(parsed, expected), "%s read as %.17g, strtod gives %.17g", text.c_str(), parsed,
-             expected);
-  FUZZ_CHECK(formatNumber(parsed) == printed(parsed), "%.17g written as %s", parsed,
-             formatNumber(parsed).c_str());
+  FUZZ_CHECK(identical(parsed, expected), "%s read as %.17g, strtod gives %.17g", text.c_str(), parsed, expected);
+  FUZZ_CHECK(formatNumber(parsed) == printed(parsed), "%.17g written as %s", parsed, formatNumber(parsed).c_str());
   return 0;
 }

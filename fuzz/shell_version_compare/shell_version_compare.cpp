@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   FUZZ_CHECK(order(a, a) == 0, "\"%s\" differs from itself", a.c_str());
   FUZZ_CHECK(order(a, b) == -order(b, a), "\"%s\" and \"%s\" are not antisymmetric", a.c_str(), b.c_str());
   if (order(a, b) <= 0 && order(b, c) <= 0)
-    FUZZ_CHECK(order(a, c) <= 0, "\"%s\" <= \"%s\" <= \"%s\" but not the first <= the last", a.c_str(),
-               b.c_str(), c.c_str());
+    FUZZ_CHECK(order(a, c) <= 0, "\"%s\" <= \"%s\" <= \"%s\" but not the first <= the last", a.c_str(), b.c_str(),
+               c.c_str());
   if (order(a, b) == 0)
-    FUZZ_CHECK(order(a, c) == order(b, c), "\"%s\" = \"%s\" compare differently with \"%s\"", a.c_str(),
-               b.c_str(), c.c_str());
+    FUZZ_CHECK(order(a, c) == order(b, c), "\"%s\" = \"%s\" compare differently with \"%s\"", a.c_str(), b.c_str(),
+               c.c_str());
   return 0;
 }

@@ -54,13 +54,14 @@ public:
   posix_spawnattr_t attributes;
 };
 
-pid_t spawnProgram(const std::vector<std::string>& arguments, const std::string& programText,
-  int inputFd, int outputFd, int errorFd)
+pid_t spawnProgram(
+    const std::vector<std::string>& arguments, const std::string& programText, int inputFd, int outputFd, int errorFd)
 {
   if (arguments.empty() || arguments[0].empty()) throw Poco::SystemException("Cannot launch process", programText);
 
   std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   SpawnSetup setup(inputFd, outputFd, errorFd);
@@ -71,22 +72,26 @@ pid_t spawnProgram(const std::vector<std::string>& arguments, const std::string&
   return pid;
 }
 
-} // namespace
+}  // namespace
 
-ChildProcess::ChildProcess(const std::string& commandLine, const std::string& programText,
-  Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe):
-  ChildProcess(splitCommandLine(commandLine), programText, inputPipe, outputPipe, errorPipe)
-{
-}
+ChildProcess::ChildProcess(const std::string& commandLine,
+                           const std::string& programText,
+                           Poco::Pipe& inputPipe,
+                           Poco::Pipe& outputPipe,
+                           Poco::Pipe& errorPipe)
+    : ChildProcess(splitCommandLine(commandLine), programText, inputPipe, outputPipe, errorPipe)
+{}
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& programText,
-  Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe):
-  _pid(0),
-  _inputPipe(inputPipe),
-  _outputPipe(outputPipe)
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
+                           const std::string& programText,
+                           Poco::Pipe& inputPipe,
+                           Poco::Pipe& outputPipe,
+                           Poco::Pipe& errorPipe)
+    : _pid(0), _inputPipe(inputPipe), _outputPipe(outputPipe)
 {
   _pid = ChildTable::instance().add([&] {
-    return spawnProgram(arguments, programText, inputPipe.readHandle(), outputPipe.writeHandle(), errorPipe.writeHandle());
+    return spawnProgram(
+        arguments, programText, inputPipe.readHandle(), outputPipe.writeHandle(), errorPipe.writeHandle());
   });
   inputPipe.close(Poco::Pipe::CLOSE_READ);
   outputPipe.close(Poco::Pipe::CLOSE_WRITE);
@@ -118,7 +123,8 @@ bool ChildProcess::isRunning() const
 void ChildProcess::waitForExit() const
 {
   siginfo_t info;
-  while (::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
+  while (::waitid(P_PID, static_cast<id_t>(_pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR)
+  {}
 }
 
 void ChildProcess::killGroup() const

@@ -14,16 +14,22 @@ class ChildProcess
 /// group if it still runs, closes its output and waits for it.
 {
 public:
-  ChildProcess(const std::string& commandLine, const std::string& programText,
-    Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe);
+  ChildProcess(const std::string& commandLine,
+               const std::string& programText,
+               Poco::Pipe& inputPipe,
+               Poco::Pipe& outputPipe,
+               Poco::Pipe& errorPipe);
   /// Splits commandLine with the Windows C run-time rules and starts its first word (searched
   /// on PATH when it holds no slash), never through a shell. The child gets the read end of
   /// inputPipe and the write ends of outputPipe and errorPipe as its standard streams and no
   /// other descriptor; the proxy keeps the other ends only. Throws Poco::SystemException
   /// "Cannot launch process" with programText when it cannot be started.
 
-  ChildProcess(const std::vector<std::string>& arguments, const std::string& programText,
-    Poco::Pipe& inputPipe, Poco::Pipe& outputPipe, Poco::Pipe& errorPipe);
+  ChildProcess(const std::vector<std::string>& arguments,
+               const std::string& programText,
+               Poco::Pipe& inputPipe,
+               Poco::Pipe& outputPipe,
+               Poco::Pipe& errorPipe);
   /// The same with the arguments already split: the first one names the program.
 
   ~ChildProcess();

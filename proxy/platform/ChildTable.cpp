@@ -27,8 +27,7 @@ void ChildTable::reap(pid_t pid)
   std::lock_guard<std::mutex> lock(_mutex);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-  {
-  }
+  {}
   _children.erase(pid);
   if (_children.empty()) _emptied.notify_all();
 }

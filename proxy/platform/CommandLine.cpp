@@ -15,7 +15,11 @@ std::string::size_type readProgram(const std::string& line, std::string& program
   for (; pos < line.size(); ++pos)
   {
     const char c = line[pos];
-    if (c == '"') { quoted = !quoted; continue; }
+    if (c == '"')
+    {
+      quoted = !quoted;
+      continue;
+    }
     if (!quoted && isBlank(c)) break;
     program += c;
   }
@@ -29,15 +33,24 @@ std::string::size_type readArgument(const std::string& line, std::string::size_t
   while (pos < line.size())
   {
     std::string::size_type slashes = 0;
-    while (pos < line.size() && line[pos] == '\\') { ++slashes; ++pos; }
+    while (pos < line.size() && line[pos] == '\\')
+    {
+      ++slashes;
+      ++pos;
+    }
 
     bool literal = true;
     if (pos < line.size() && line[pos] == '"')
     {
       if (slashes % 2 == 0)
       {
-        if (quoted && pos + 1 < line.size() && line[pos + 1] == '"') ++pos;
-        else { literal = false; quoted = !quoted; }
+        if (quoted && pos + 1 < line.size() && line[pos + 1] == '"')
+          ++pos;
+        else
+        {
+          literal = false;
+          quoted = !quoted;
+        }
       }
       slashes /= 2;
     }
@@ -49,7 +62,7 @@ std::string::size_type readArgument(const std::string& line, std::string::size_t
   return pos;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> splitCommandLine(const std::string& commandLine)
 {
@@ -61,7 +74,8 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine)
   arguments.push_back(program);
   for (;;)
   {
-    while (pos < commandLine.size() && isBlank(commandLine[pos])) ++pos;
+    while (pos < commandLine.size() && isBlank(commandLine[pos]))
+      ++pos;
     if (pos >= commandLine.size()) return arguments;
     std::string argument;
     pos = readArgument(commandLine, pos, argument);

@@ -9,11 +9,9 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
-FileSender::FileSender(const std::string& path):
-  _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+FileSender::FileSender(const std::string& path) : _fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
 {
-  if (_fd < 0)
-    throw Poco::OpenFileException(path, std::strerror(errno));
+  if (_fd < 0) throw Poco::OpenFileException(path, std::strerror(errno));
 }
 
 FileSender::~FileSender()
@@ -28,10 +26,8 @@ void FileSender::sendTo(int socket, Poco::UInt64 first, Poco::UInt64 length, std
   {
     const std::size_t wanted = static_cast<std::size_t>(std::min<Poco::UInt64>(length, blockSize));
     const ssize_t sent = ::sendfile(socket, _fd, &offset, wanted);
-    if (sent < 0 && errno == EINTR)
-      continue;
-    if (sent <= 0)
-      return;
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return;
     length -= static_cast<Poco::UInt64>(sent);
   }
 }

@@ -34,8 +34,7 @@ KeepAwake::KeepAwake()
   if (lock.holders == 0)
   {
     lock.fd = takeInhibitorLock("sleep:idle", "BrevlanProxy", "Serving media", inhibitTimeoutMs);
-    if (lock.fd < 0)
-      return;
+    if (lock.fd < 0) return;
   }
   ++lock.holders;
   _holds = true;
@@ -43,12 +42,10 @@ KeepAwake::KeepAwake()
 
 KeepAwake::~KeepAwake()
 {
-  if (!_holds)
-    return;
+  if (!_holds) return;
   SleepLock& lock = sleepLock();
   const std::lock_guard<std::mutex> guard(lock.mutex);
-  if (--lock.holders > 0)
-    return;
+  if (--lock.holders > 0) return;
   ::close(lock.fd);
   lock.fd = -1;
 }

@@ -12,13 +12,9 @@ char* mapPages(std::size_t size)
   return static_cast<char*>(pages);
 }
 
-} // namespace
+}  // namespace
 
-PageBuffer::PageBuffer(std::size_t size):
-  _size(size),
-  _data(mapPages(size))
-{
-}
+PageBuffer::PageBuffer(std::size_t size) : _size(size), _data(mapPages(size)) {}
 
 PageBuffer::~PageBuffer()
 {

@@ -11,10 +11,9 @@ void setCork(int socket, int on)
   ::setsockopt(socket, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
-} // namespace
+}  // namespace
 
-SocketCork::SocketCork(int socket):
-  _socket(socket)
+SocketCork::SocketCork(int socket) : _socket(socket)
 {
   setCork(_socket, 1);
 }

@@ -24,7 +24,8 @@ void WakePipe::wake()
 {
   const char signal = 1;
   // Nothing is ever read from the pipe, so one byte keeps it readable; a full pipe is as good.
-  while (::write(_writeFd, &signal, 1) < 0 && errno == EINTR) {}
+  while (::write(_writeFd, &signal, 1) < 0 && errno == EINTR)
+  {}
 }
 
 int WakePipe::readFd() const

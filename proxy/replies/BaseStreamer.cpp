@@ -80,11 +80,9 @@ void copyOutput(int fd, std::size_t blockSize, std::ostream& clientOut)
   if (filled > 0) writeBlocks(clientOut, buffer.data(), filled);
 }
 
-} // namespace
+}  // namespace
 
-BaseStreamer::BaseStreamer()
-{
-}
+BaseStreamer::BaseStreamer() {}
 
 BaseStreamer::~BaseStreamer()
 {

@@ -19,11 +19,12 @@ bool parseUnsigned(const std::string& digits, Poco::UInt64& value)
   return true;
 }
 
-} // namespace
+}  // namespace
 
 const Poco::RegularExpression& rangePattern()
 {
-  static const Poco::RegularExpression pattern("^bytes\\s*=\\s*(\\d+)\\s*-\\s*(\\d*)", Poco::RegularExpression::RE_CASELESS, true);
+  static const Poco::RegularExpression pattern(
+      "^bytes\\s*=\\s*(\\d+)\\s*-\\s*(\\d*)", Poco::RegularExpression::RE_CASELESS, true);
   return pattern;
 }
 

@@ -13,8 +13,7 @@ const Poco::RegularExpression& rangePattern();
 struct ByteRange
 /// What to serve of a file of a given size for a "Range" value.
 {
-  enum Kind
-  {
+  enum Kind {
     NOT_MATCHED,   /// the value does not match rangePattern: the whole file
     IGNORED,       /// a last position below the first: the whole file
     PARTIAL,       /// bytes first to last of the file

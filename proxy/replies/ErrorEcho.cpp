@@ -8,7 +8,7 @@ namespace {
 std::mutex echoMutex;
 std::ostream* echoOutput = &std::cout;
 
-} // namespace
+}  // namespace
 
 void ErrorEcho::writeLine(const std::string& line)
 {

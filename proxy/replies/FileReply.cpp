@@ -28,7 +28,8 @@ const std::size_t sendChunkSize = 4 << 20;
 // log lines that name the path: no file of this system is named so.
 bool holdsControlCharacter(const std::string& path)
 {
-  return std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  return std::any_of(
+      path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 std::string filePathArgument(std::istream& replyBody)
@@ -71,7 +72,8 @@ Poco::UInt64 prepareHead(Poco::Net::HTTPServerResponse& response, const ByteRang
   if (range.kind == ByteRange::PARTIAL)
   {
     response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_PARTIAL_CONTENT);
-    response.set("Content-Range", "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + sizeText);
+    response.set("Content-Range",
+                 "bytes " + std::to_string(range.first) + "-" + std::to_string(range.last) + "/" + sizeText);
     length = range.length();
   }
   else if (range.kind == ByteRange::UNSATISFIABLE)
@@ -92,7 +94,7 @@ int connectionSocket(Poco::Net::HTTPServerRequest& request)
   return clientSocketOf(request).impl()->sockfd();
 }
 
-} // namespace
+}  // namespace
 
 void serveFile(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response, std::istream& replyBody)
 {

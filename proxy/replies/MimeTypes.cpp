@@ -20,12 +20,13 @@ std::string asciiLower(std::string text)
   return text;
 }
 
-} // namespace
+}  // namespace
 
 MimeTable buildMimeTable()
 {
   MimeTable table;
-  for (const auto& row : mimeRows) table[row.first] = row.second;
+  for (const auto& row : mimeRows)
+    table[row.first] = row.second;
   return table;
 }
 

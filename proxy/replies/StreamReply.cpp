@@ -20,11 +20,12 @@ void serveStream(std::istream& replyBody, std::ostream& clientOut)
   streamer.stream(arguments, blockSize, clientOut);
 }
 
-void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
-  std::istream& replyBody, std::ostream& clientBody)
+void serveStreamReply(Poco::Net::HTTPServerRequest& request,
+                      Poco::Net::HTTPServerResponse& response,
+                      std::istream& replyBody,
+                      std::ostream& clientBody)
 {
-  if (response.hasContentLength())
-    return serveStream(replyBody, clientBody);
+  if (response.hasContentLength()) return serveStream(replyBody, clientBody);
   // The head still waits in the body stream's buffer.
   clientBody.flush();
   Poco::Net::StreamSocket& socket = clientSocketOf(request);

@@ -13,8 +13,10 @@ void serveStream(std::istream& replyBody, std::ostream& clientOut);
 /// output to clientOut (whose head is already sent) in blocks of the "buffer" setting. Bad
 /// arguments and a "buffer" that is not an integer throw; later failures go to standard error.
 
-void serveStreamReply(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response,
-  std::istream& replyBody, std::ostream& clientBody);
+void serveStreamReply(Poco::Net::HTTPServerRequest& request,
+                      Poco::Net::HTTPServerResponse& response,
+                      std::istream& replyBody,
+                      std::ostream& clientBody);
 /// serveStream for a response whose head has gone out with clientBody as its body stream. A body
 /// without a length goes straight to the connection's socket; one that the media server gave a
 /// length goes through clientBody, which ends it after that many bytes.

@@ -39,13 +39,11 @@ void shutdownQuietly(const Poco::Net::Socket& socket)
 // has everything it uses.
 struct AcceptingServer::State
 {
-  State(Poco::Net::TCPServerConnectionFactory::Ptr connectionFactory, const Poco::Net::ServerSocket& listenSocket,
-        Poco::Net::TCPServerParams::Ptr serverParams):
-    factory(std::move(connectionFactory)),
-    socket(listenSocket),
-    params(std::move(serverParams))
-  {
-  }
+  State(Poco::Net::TCPServerConnectionFactory::Ptr connectionFactory,
+        const Poco::Net::ServerSocket& listenSocket,
+        Poco::Net::TCPServerParams::Ptr serverParams)
+      : factory(std::move(connectionFactory)), socket(listenSocket), params(std::move(serverParams))
+  {}
 
   void run();
   bool accept(Poco::Net::StreamSocket& connection);
@@ -72,8 +70,7 @@ void AcceptingServer::State::run()
   Poco::Net::StreamSocket connection;
   while (accept(connection))
   {
-    if (admit(connection))
-      serveWithWaiting(connection);
+    if (admit(connection)) serveWithWaiting(connection);
     connection = Poco::Net::StreamSocket();
   }
   threadEnded();
@@ -91,8 +88,7 @@ bool AcceptingServer::State::accept(Poco::Net::StreamSocket& connection)
     catch (const Poco::Exception&)
     {
       std::unique_lock<std::mutex> lock(mutex);
-      if (changed.wait_for(lock, acceptRetryDelay, [this] { return stopped; }))
-        return false;
+      if (changed.wait_for(lock, acceptRetryDelay, [this] { return stopped; })) return false;
     }
   }
 }
@@ -100,15 +96,13 @@ bool AcceptingServer::State::accept(Poco::Net::StreamSocket& connection)
 bool AcceptingServer::State::admit(const Poco::Net::StreamSocket& connection)
 {
   const std::lock_guard<std::mutex> lock(mutex);
-  if (stopped)
-    return false;
+  if (stopped) return false;
   if (static_cast<int>(serving.size()) < params->getMaxThreads())
   {
     serving.push_back(connection);
     return true;
   }
-  if (static_cast<int>(waiting.size()) < params->getMaxQueued())
-    waiting.push_back(connection);
+  if (static_cast<int>(waiting.size()) < params->getMaxQueued()) waiting.push_back(connection);
   return false;
 }
 
@@ -160,8 +154,7 @@ void AcceptingServer::State::stop(bool abortCurrent)
     changed.notify_all();
   }
   // Ends the wait of every thread blocked in accept.
-  if (wasRunning)
-    shutdownQuietly(socket);
+  if (wasRunning) shutdownQuietly(socket);
 }
 
 void AcceptingServer::State::threadEnded()
@@ -172,10 +165,10 @@ void AcceptingServer::State::threadEnded()
 }
 
 AcceptingServer::AcceptingServer(Poco::Net::TCPServerConnectionFactory::Ptr factory,
-                                 const Poco::Net::ServerSocket& socket, Poco::Net::TCPServerParams::Ptr params):
-  _state(std::make_shared<State>(std::move(factory), socket, std::move(params)))
-{
-}
+                                 const Poco::Net::ServerSocket& socket,
+                                 Poco::Net::TCPServerParams::Ptr params)
+    : _state(std::make_shared<State>(std::move(factory), socket, std::move(params)))
+{}
 
 AcceptingServer::~AcceptingServer()
 {
@@ -198,8 +191,8 @@ void AcceptingServer::start()
   // Accepted connections take the option from the listening socket, which spares a call each.
   _state->socket.setNoDelay(true);
   // Best effort: where the system cannot hold connections back, threads wake twice instead.
-  ::setsockopt(_state->socket.impl()->sockfd(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &requestWaitSeconds,
-               sizeof requestWaitSeconds);
+  ::setsockopt(
+      _state->socket.impl()->sockfd(), IPPROTO_TCP, TCP_DEFER_ACCEPT, &requestWaitSeconds, sizeof requestWaitSeconds);
   const int threads = _state->params->getMaxThreads() + 1;
   for (int i = 0; i < threads; ++i)
   {

@@ -21,7 +21,8 @@ class AcceptingServer
 /// the queue is full.
 {
 public:
-  AcceptingServer(Poco::Net::TCPServerConnectionFactory::Ptr factory, const Poco::Net::ServerSocket& socket,
+  AcceptingServer(Poco::Net::TCPServerConnectionFactory::Ptr factory,
+                  const Poco::Net::ServerSocket& socket,
                   Poco::Net::TCPServerParams::Ptr params);
   /// Creates the server for a bound, listening socket; nothing is accepted before start. Each
   /// connection is served by running the connection object that factory makes for it.

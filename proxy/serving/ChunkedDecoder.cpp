@@ -34,7 +34,9 @@ void expect(char c, char wanted, const char* why)
 
 }  // namespace
 
-ChunkedDecoder::Step ChunkedDecoder::decode(const char* input, std::size_t inputSize, char* output,
+ChunkedDecoder::Step ChunkedDecoder::decode(const char* input,
+                                            std::size_t inputSize,
+                                            char* output,
                                             std::size_t outputSize)
 {
   Step step;
@@ -46,8 +48,8 @@ ChunkedDecoder::Step ChunkedDecoder::decode(const char* input, std::size_t input
       continue;
     }
     if (step.produced == outputSize) break;
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
-      _remaining, std::min(inputSize - step.consumed, outputSize - step.produced)));
+    const std::size_t count = static_cast<std::size_t>(
+        std::min<std::uint64_t>(_remaining, std::min(inputSize - step.consumed, outputSize - step.produced)));
     std::memcpy(output + step.produced, input + step.consumed, count);
     step.consumed += count;
     step.produced += count;
@@ -66,21 +68,21 @@ void ChunkedDecoder::take(char c)
 {
   switch (_state)
   {
-  case State::size: return takeSizeDigit(c);
-  case State::extension: return takeExtension(c);
-  case State::sizeLineFeed: return endSizeLine(c);
-  case State::dataCarriageReturn:
-    expect(c, '\r', "chunk data not followed by CRLF");
-    _state = State::dataLineFeed;
-    return;
-  case State::dataLineFeed:
-    expect(c, '\n', "chunk data not followed by CRLF");
-    _state = State::size;
-    return;
-  case State::trailer: return takeTrailer(c);
-  case State::trailerLineFeed: return endTrailerLine(c);
-  case State::data:
-  case State::done: return;
+    case State::size: return takeSizeDigit(c);
+    case State::extension: return takeExtension(c);
+    case State::sizeLineFeed: return endSizeLine(c);
+    case State::dataCarriageReturn:
+      expect(c, '\r', "chunk data not followed by CRLF");
+      _state = State::dataLineFeed;
+      return;
+    case State::dataLineFeed:
+      expect(c, '\n', "chunk data not followed by CRLF");
+      _state = State::size;
+      return;
+    case State::trailer: return takeTrailer(c);
+    case State::trailerLineFeed: return endTrailerLine(c);
+    case State::data:
+    case State::done: return;
   }
 }
 

@@ -32,7 +32,17 @@ public:
   /// The last chunk and its trailer have been read.
 
 private:
-  enum class State { size, extension, sizeLineFeed, data, dataCarriageReturn, dataLineFeed, trailer, trailerLineFeed, done };
+  enum class State {
+    size,
+    extension,
+    sizeLineFeed,
+    data,
+    dataCarriageReturn,
+    dataLineFeed,
+    trailer,
+    trailerLineFeed,
+    done
+  };
 
   void take(char c);
   void takeSizeDigit(char c);

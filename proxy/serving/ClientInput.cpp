@@ -32,12 +32,9 @@ constexpr std::chrono::milliseconds shortestWait(1);
 
 }  // namespace
 
-ClientInput::ClientInput(Poco::Net::StreamSocket& socket, Poco::Timespan bodyTimeout):
-  _socket(socket),
-  _bodyTimeout(bodyTimeout),
-  _buffer(new char[maxHeadSize])
-{
-}
+ClientInput::ClientInput(Poco::Net::StreamSocket& socket, Poco::Timespan bodyTimeout)
+    : _socket(socket), _bodyTimeout(bodyTimeout), _buffer(new char[maxHeadSize])
+{}
 
 std::optional<std::string> ClientInput::readHead(std::chrono::steady_clock::time_point deadline)
 {
@@ -52,7 +49,8 @@ std::optional<std::string> ClientInput::readHead(std::chrono::steady_clock::time
     }
     if (_end == maxHeadSize) throw BadRequestException("a request head larger than 64 KiB");
     searched = _end >= headEndOverlap ? _end - headEndOverlap : 0;
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
     if (left < shortestWait) return std::nullopt;
     try
     {

@@ -7,7 +7,7 @@
 // A stream body without length or chunking needs no framing: its bytes can go to the client's
 // socket as they are, one send per write instead of the response stream's 4 KiB pieces.
 
-class ConnectionStreamBuf: public std::streambuf
+class ConnectionStreamBuf : public std::streambuf
 /// An unbuffered stream buffer that sends every write to a socket at once, whole.
 {
 public:
@@ -24,7 +24,7 @@ private:
   Poco::Net::StreamSocket& _socket;
 };
 
-class ConnectionStream: public std::ostream
+class ConnectionStream : public std::ostream
 /// An output stream over ConnectionStreamBuf.
 {
 public:

@@ -8,12 +8,11 @@ namespace {
 // The library's own bound on a session's connect.
 const Poco::Timespan connectionTimeout(30, 0);
 
-} // namespace
+}  // namespace
 
-MediaServerSession::MediaServerSession(const std::string& host, Poco::UInt16 port):
-  Poco::Net::HTTPClientSession(host, port)
-{
-}
+MediaServerSession::MediaServerSession(const std::string& host, Poco::UInt16 port)
+    : Poco::Net::HTTPClientSession(host, port)
+{}
 
 void MediaServerSession::connect(const Poco::Net::SocketAddress& address)
 {

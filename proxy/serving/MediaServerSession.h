@@ -5,7 +5,7 @@
 
 #include <string>
 
-class MediaServerSession: public Poco::Net::HTTPClientSession
+class MediaServerSession : public Poco::Net::HTTPClientSession
 /// A client session (keep-alive off, the library's timeouts) whose connection is a plain blocking
 /// connect bounded by the connection timeout: on loopback the connect completes at once, and
 /// waiting for it needs no readiness poll and no switches of the socket's blocking mode.

@@ -28,7 +28,7 @@ constexpr std::size_t copyBlockSize = 8192;
 // Names and values the handler uses on every request, built once.
 struct ProxyTexts
 {
-  explicit ProxyTexts(int localPort): localServerHost(mediaServerAddress + ":" + std::to_string(localPort)) {}
+  explicit ProxyTexts(int localPort) : localServerHost(mediaServerAddress + ":" + std::to_string(localPort)) {}
 
   const std::string host = "Host";
   const std::string forwardedFor = "X-Forwarded-For";
@@ -72,16 +72,15 @@ bool isVouchedHeader(const std::string& name, const ProxyTexts& texts)
 
 // "Host" first, then the client's headers in its order without its "Host"; each vouched header
 // keeps only its first place and takes the proxy's value there.
-void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPRequest& forwarded,
+void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request,
+                        Poco::Net::HTTPRequest& forwarded,
                         const ProxyTexts& texts)
 {
   forwarded.add(texts.host, texts.localServerHost);
   for (const auto& header : request)
   {
-    if (Poco::icompare(header.first, texts.host) == 0)
-      continue;
-    if (isVouchedHeader(header.first, texts) && forwarded.has(header.first))
-      continue;
+    if (Poco::icompare(header.first, texts.host) == 0) continue;
+    if (isVouchedHeader(header.first, texts) && forwarded.has(header.first)) continue;
     forwarded.add(header.first, header.second);
   }
   forwarded.set(texts.forwardedFor, request.clientAddress().host().toString());
@@ -117,14 +116,16 @@ enum class Marker { none, stream, file };
 
 // Status with the standard reason, the reply's headers without "Date", "Connection" and the marker
 // found, "Host" with the address the client reached. Returns which marker the reply carried.
-Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServerRequest& request,
-                     Poco::Net::HTTPServerResponse& response, const ProxyTexts& texts)
+Marker copyReplyHead(Poco::Net::HTTPResponse& reply,
+                     const Poco::Net::HTTPServerRequest& request,
+                     Poco::Net::HTTPServerResponse& response,
+                     const ProxyTexts& texts)
 {
   response.setStatusAndReason(reply.getStatus());
   reply.erase(texts.date);
   reply.erase(texts.connection);
-  response.add(texts.host, request.serverAddress().host().toString() + ":" +
-                               std::to_string(request.serverAddress().port()));
+  response.add(texts.host,
+               request.serverAddress().host().toString() + ":" + std::to_string(request.serverAddress().port()));
   Marker marker = Marker::none;
   if (reply.has(texts.streamMarker))
   {
@@ -145,9 +146,7 @@ Marker copyReplyHead(Poco::Net::HTTPResponse& reply, const Poco::Net::HTTPServer
 
 }  // namespace
 
-ProxyRequestHandler::ProxyRequestHandler(int localPort): _localPort(localPort)
-{
-}
+ProxyRequestHandler::ProxyRequestHandler(int localPort) : _localPort(localPort) {}
 
 ProxyRequestHandler::~ProxyRequestHandler() = default;
 
@@ -197,17 +196,15 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   MediaServerSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
   const UpstreamSessions::Registration registration(session.socket());
-  if (declaresBody(request))
-    forwardBody(request.stream(), requestBody, session);
+  if (declaresBody(request)) forwardBody(request.stream(), requestBody, session);
   Poco::Net::HTTPResponse reply;
   std::istream& replyBody = session.receiveResponse(reply);
   if (debug)
-    logger.debug(Poco::format("<< [%s] %d %s", clientAddress, static_cast<int>(reply.getStatus()),
-                              loggedText(request.getURI())));
+    logger.debug(Poco::format(
+        "<< [%s] %d %s", clientAddress, static_cast<int>(reply.getStatus()), loggedText(request.getURI())));
 
   const Marker marker = copyReplyHead(reply, request, response, texts);
-  if (debug)
-    traceHeaders(logger, response);
+  if (debug) traceHeaders(logger, response);
 
   const bool headOnly = request.getMethod() == texts.headMethod;
   if (marker == Marker::file && !headOnly)
@@ -227,14 +224,12 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
     Poco::StreamCopier::copyStream(replyBody, clientBody, copyBlockSize);
     clientBody.flush();
   }
-  if (debug)
-    logger.debug(texts.traceRule);
+  if (debug) logger.debug(texts.traceRule);
 }
 
 void sendInternalError(Poco::Net::HTTPServerResponse& response)
 {
-  if (response.sent())
-    return;
+  if (response.sent()) return;
   try
   {
     response.clear();

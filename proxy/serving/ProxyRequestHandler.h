@@ -5,7 +5,7 @@
 #include <Poco/Net/HTTPRequestHandler.h>
 #include <Poco/Net/HTTPServerResponse.h>
 
-class ProxyRequestHandler: public Poco::Net::HTTPRequestHandler
+class ProxyRequestHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
   explicit ProxyRequestHandler(int localPort);

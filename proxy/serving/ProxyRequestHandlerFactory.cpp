@@ -2,9 +2,7 @@
 
 #include "serving/ProxyRequestHandler.h"
 
-ProxyRequestHandlerFactory::ProxyRequestHandlerFactory(int localPort): _localPort(localPort)
-{
-}
+ProxyRequestHandlerFactory::ProxyRequestHandlerFactory(int localPort) : _localPort(localPort) {}
 
 ProxyRequestHandlerFactory::~ProxyRequestHandlerFactory() = default;
 

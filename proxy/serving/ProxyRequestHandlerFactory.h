@@ -3,7 +3,7 @@
 
 #include <Poco/Net/HTTPRequestHandlerFactory.h>
 
-class ProxyRequestHandlerFactory: public Poco::Net::HTTPRequestHandlerFactory
+class ProxyRequestHandlerFactory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
   explicit ProxyRequestHandlerFactory(int localPort);

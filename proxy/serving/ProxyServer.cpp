@@ -38,17 +38,15 @@ Poco::Logger& appLogger()
 // One request per connection (keep-alive is off). The proxy reads and checks the request head
 // itself; the library's connection is kept as the base for its part in the server's stop: it shuts
 // the socket down when the server stops with its connections aborted.
-class ProxyConnection: public Poco::Net::HTTPServerConnection
+class ProxyConnection : public Poco::Net::HTTPServerConnection
 {
 public:
-  ProxyConnection(const Poco::Net::StreamSocket& socket, Poco::Net::HTTPServerParams::Ptr params,
-    Poco::SharedPtr<ProxyRequestHandlerFactory> factory, std::chrono::milliseconds headDeadline):
-    HTTPServerConnection(socket, params, factory),
-    _params(params),
-    _factory(factory),
-    _headDeadline(headDeadline)
-  {
-  }
+  ProxyConnection(const Poco::Net::StreamSocket& socket,
+                  Poco::Net::HTTPServerParams::Ptr params,
+                  Poco::SharedPtr<ProxyRequestHandlerFactory> factory,
+                  std::chrono::milliseconds headDeadline)
+      : HTTPServerConnection(socket, params, factory), _params(params), _factory(factory), _headDeadline(headDeadline)
+  {}
 
   void run() override
   {
@@ -98,8 +96,8 @@ private:
     if (logger.getLevel() <= Poco::Message::PRIO_INFORMATION) return;
     try
     {
-      logger.debug(Poco::format("<< [%s] %d %s", socket().peerAddress().host().toString(), refusalStatus(refusal),
-                                refusal.message()));
+      logger.debug(Poco::format(
+          "<< [%s] %d %s", socket().peerAddress().host().toString(), refusalStatus(refusal), refusal.message()));
     }
     catch (const Poco::Exception&)
     {
@@ -112,15 +110,12 @@ private:
   const std::chrono::milliseconds _headDeadline;
 };
 
-class ProxyConnectionFactory: public Poco::Net::TCPServerConnectionFactory
+class ProxyConnectionFactory : public Poco::Net::TCPServerConnectionFactory
 {
 public:
-  ProxyConnectionFactory(Poco::Net::HTTPServerParams::Ptr params, Poco::SharedPtr<ProxyRequestHandlerFactory> factory):
-    _params(params),
-    _factory(factory),
-    _headDeadline(requestHeadDeadline())
-  {
-  }
+  ProxyConnectionFactory(Poco::Net::HTTPServerParams::Ptr params, Poco::SharedPtr<ProxyRequestHandlerFactory> factory)
+      : _params(params), _factory(factory), _headDeadline(requestHeadDeadline())
+  {}
 
   Poco::Net::TCPServerConnection* createConnection(const Poco::Net::StreamSocket& socket) override
   {
@@ -135,12 +130,11 @@ private:
 
 }  // namespace
 
-ProxyServer::ProxyServer(Poco::SharedPtr<ProxyRequestHandlerFactory> factory, const Poco::Net::ServerSocket& socket,
-  Poco::Net::HTTPServerParams::Ptr params):
-  AcceptingServer(new ProxyConnectionFactory(params, factory), socket, params),
-  _factory(factory)
-{
-}
+ProxyServer::ProxyServer(Poco::SharedPtr<ProxyRequestHandlerFactory> factory,
+                         const Poco::Net::ServerSocket& socket,
+                         Poco::Net::HTTPServerParams::Ptr params)
+    : AcceptingServer(new ProxyConnectionFactory(params, factory), socket, params), _factory(factory)
+{}
 
 ProxyServer::~ProxyServer()
 {

@@ -13,12 +13,13 @@
 // deadline and pass every check before the handler sees it; a head or a body framing that fails
 // gets the proxy's one refusal answer.
 
-class ProxyServer: public AcceptingServer
+class ProxyServer : public AcceptingServer
 /// Serves HTTP connections with the library's connection handling and the given handler factory.
 {
 public:
-  ProxyServer(Poco::SharedPtr<ProxyRequestHandlerFactory> factory, const Poco::Net::ServerSocket& socket,
-    Poco::Net::HTTPServerParams::Ptr params);
+  ProxyServer(Poco::SharedPtr<ProxyRequestHandlerFactory> factory,
+              const Poco::Net::ServerSocket& socket,
+              Poco::Net::HTTPServerParams::Ptr params);
   /// Creates the server on a bound, listening socket; start() starts it.
 
   ~ProxyServer() override;

@@ -2,15 +2,18 @@
 
 #include <Poco/Net/HTTPServerRequestImpl.h>
 
-ProxyServerRequest::ProxyServerRequest(const RequestHead& head, const BodyFraming& framing, ClientInput& input,
-                                       Poco::Net::StreamSocket& socket, Poco::Net::HTTPServerResponse& response,
-                                       Poco::Net::HTTPServerParams::Ptr params):
-  _body(input, framing),
-  _socket(socket),
-  _response(response),
-  _params(std::move(params)),
-  _clientAddress(socket.peerAddress()),
-  _serverAddress(socket.address())
+ProxyServerRequest::ProxyServerRequest(const RequestHead& head,
+                                       const BodyFraming& framing,
+                                       ClientInput& input,
+                                       Poco::Net::StreamSocket& socket,
+                                       Poco::Net::HTTPServerResponse& response,
+                                       Poco::Net::HTTPServerParams::Ptr params)
+    : _body(input, framing),
+      _socket(socket),
+      _response(response),
+      _params(std::move(params)),
+      _clientAddress(socket.peerAddress()),
+      _serverAddress(socket.address())
 {
   setMethod(head.method);
   setURI(head.target);

@@ -12,13 +12,16 @@
 // The request a handler sees: built from the head the proxy read and checked itself, never from
 // a second, more lenient reading of the same bytes.
 
-class ProxyServerRequest: public Poco::Net::HTTPServerRequest
+class ProxyServerRequest : public Poco::Net::HTTPServerRequest
 /// A client's request on a connection of the proxy: method, target, version and fields of the
 /// head as received, and the body its framing delimits.
 {
 public:
-  ProxyServerRequest(const RequestHead& head, const BodyFraming& framing, ClientInput& input,
-                     Poco::Net::StreamSocket& socket, Poco::Net::HTTPServerResponse& response,
+  ProxyServerRequest(const RequestHead& head,
+                     const BodyFraming& framing,
+                     ClientInput& input,
+                     Poco::Net::StreamSocket& socket,
+                     Poco::Net::HTTPServerResponse& response,
                      Poco::Net::HTTPServerParams::Ptr params);
 
   std::istream& stream() override;

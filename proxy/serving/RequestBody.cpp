@@ -11,12 +11,9 @@ constexpr std::size_t blockSize = 8192;
 
 }  // namespace
 
-RequestBodyBuf::RequestBodyBuf(ClientInput& input, const BodyFraming& framing):
-  _input(input),
-  _framing(framing),
-  _lengthLeft(framing.kind == BodyFraming::length ? framing.contentLength : 0)
-{
-}
+RequestBodyBuf::RequestBodyBuf(ClientInput& input, const BodyFraming& framing)
+    : _input(input), _framing(framing), _lengthLeft(framing.kind == BodyFraming::length ? framing.contentLength : 0)
+{}
 
 void RequestBodyBuf::readAhead(std::size_t limit)
 {
@@ -46,9 +43,9 @@ std::size_t RequestBodyBuf::decode(char* output, std::size_t size)
 {
   switch (_framing.kind)
   {
-  case BodyFraming::length: return takeLength(output, size);
-  case BodyFraming::chunked: return takeChunked(output, size);
-  case BodyFraming::none: return 0;
+    case BodyFraming::length: return takeLength(output, size);
+    case BodyFraming::chunked: return takeChunked(output, size);
+    case BodyFraming::none: return 0;
   }
   return 0;
 }
@@ -57,7 +54,8 @@ std::size_t RequestBodyBuf::takeLength(char* output, std::size_t size)
 {
   if (_lengthLeft == 0) return 0;
   needInput();
-  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(_lengthLeft, std::min(size, _input.size())));
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(_lengthLeft, std::min(size, _input.size())));
   std::memcpy(output, _input.data(), count);
   _input.consume(count);
   _lengthLeft -= count;
@@ -81,9 +79,7 @@ void RequestBodyBuf::needInput()
   if (!_input.fill()) throw BadRequestException("the body ends before its framing does");
 }
 
-RequestBody::RequestBody(ClientInput& input, const BodyFraming& framing):
-  std::istream(&_buf),
-  _buf(input, framing)
+RequestBody::RequestBody(ClientInput& input, const BodyFraming& framing) : std::istream(&_buf), _buf(input, framing)
 {
   // The body's own exception leaves the stream, instead of a short body that looks complete.
   exceptions(std::ios::badbit);

@@ -11,7 +11,7 @@
 // of a chunked body, or nothing. A body that breaks its framing, or ends before it is complete,
 // throws from the stream, so that nothing it holds is forwarded as if it were whole.
 
-class RequestBodyBuf: public std::streambuf
+class RequestBodyBuf : public std::streambuf
 /// Reads the body from the client's input.
 {
 public:
@@ -39,7 +39,7 @@ private:
   std::vector<char> _block;
 };
 
-class RequestBody: public std::istream
+class RequestBody : public std::istream
 /// An input stream over RequestBodyBuf whose read errors throw the reader's own exception.
 {
 public:

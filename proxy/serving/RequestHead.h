@@ -17,12 +17,11 @@ struct RequestHead
 };
 
 RequestHead parseRequestHead(const std::string& raw);
-/// Reads a head that ends in its first empty line (CRLF CRLF). Throws BadRequestException (400) unless: every line ends in CRLF, with no other CR or
-/// LF; the request line is a token method, one blank, a target of visible bytes (ASCII 0x21-0x7E
-/// or any byte from 0x80), one blank and "HTTP/1.0" or "HTTP/1.1"; every field line is a token
-/// name, a colon right after it, and a value without control bytes other than tab (blanks and tabs
-/// around the value are dropped); no line starts with a blank or tab (a folded line); at most
-/// maxHeadFields fields.
+/// Reads a head that ends in its first empty line (CRLF CRLF). Throws BadRequestException (400) unless: every line ends
+/// in CRLF, with no other CR or LF; the request line is a token method, one blank, a target of visible bytes (ASCII
+/// 0x21-0x7E or any byte from 0x80), one blank and "HTTP/1.0" or "HTTP/1.1"; every field line is a token name, a colon
+/// right after it, and a value without control bytes other than tab (blanks and tabs around the value are dropped); no
+/// line starts with a blank or tab (a folded line); at most maxHeadFields fields.
 
 std::pair<std::string, std::string> parseFieldLine(const std::string& line);
 /// One field line without its CRLF, checked as above: name and value. Throws BadRequestException.

@@ -29,18 +29,16 @@ void shutdownQuietly(Poco::Net::StreamSocket& socket)
     socket.shutdown();
   }
   catch (const Poco::Exception&)
-  {
-  }
+  {}
 }
 
 }  // namespace
 
-UpstreamSessions::Registration::Registration(const Poco::Net::StreamSocket& socket): _socket(socket)
+UpstreamSessions::Registration::Registration(const Poco::Net::StreamSocket& socket) : _socket(socket)
 {
   Registry& sessions = registry();
   const std::lock_guard<std::mutex> lock(sessions.mutex);
-  if (sessions.stopping)
-    shutdownQuietly(_socket);
+  if (sessions.stopping) shutdownQuietly(_socket);
   sessions.sockets.push_back(_socket);
 }
 
@@ -49,8 +47,7 @@ UpstreamSessions::Registration::~Registration()
   Registry& sessions = registry();
   const std::lock_guard<std::mutex> lock(sessions.mutex);
   const auto found = std::find(sessions.sockets.begin(), sessions.sockets.end(), _socket);
-  if (found != sessions.sockets.end())
-    sessions.sockets.erase(found);
+  if (found != sessions.sockets.end()) sessions.sockets.erase(found);
 }
 
 void UpstreamSessions::abortAll()

@@ -47,8 +47,11 @@ Poco::Util::Option flagOption(const std::string& name, const std::string& shortN
   return Poco::Util::Option(name, shortName, description).required(false).repeatable(false);
 }
 
-Poco::Util::Option valueOption(const std::string& name, const std::string& shortName, const std::string& description,
-                               bool required, const std::string& argument)
+Poco::Util::Option valueOption(const std::string& name,
+                               const std::string& shortName,
+                               const std::string& description,
+                               bool required,
+                               const std::string& argument)
 {
   return Poco::Util::Option(name, shortName, description).required(required).repeatable(false).argument(argument);
 }
@@ -63,8 +66,7 @@ void waitForEndOfInput()
 {
   char ignored;
   while (std::cin >> ignored)
-  {
-  }
+  {}
 }
 
 void waitForConnectionsToEnd(const ProxyServer& server)
@@ -138,8 +140,7 @@ void BrevlanProxy::handleOption(const std::string& name, const std::string& valu
   Poco::Util::Application::handleOption(name, value);
   if (isServiceOption(name))
   {
-    if (_serviceOption.empty())
-      _serviceOption = name;
+    if (_serviceOption.empty()) _serviceOption = name;
     return;
   }
   if (name == "debug")
@@ -153,14 +154,12 @@ void BrevlanProxy::handleOption(const std::string& name, const std::string& valu
   else if (name == "regex")
     _regex = true;
   // Either test mode replaces the server, so the rest of the command line does not matter.
-  if (name == "test" || name == "regex")
-    stopOptionsProcessing();
+  if (name == "test" || name == "regex") stopOptionsProcessing();
 }
 
 int BrevlanProxy::main(const std::vector<std::string>&)
 {
-  if (_test)
-    return runTranscoderTests();
+  if (_test) return runTranscoderTests();
   if (_regex)
   {
     runRegexTest(std::cin, std::cout);
@@ -186,8 +185,7 @@ int BrevlanProxy::main(const std::vector<std::string>&)
 
 int BrevlanProxy::serve()
 {
-  if (_debug)
-    logger().setLevel(Poco::Message::PRIO_DEBUG);
+  if (_debug) logger().setLevel(Poco::Message::PRIO_DEBUG);
   Poco::Net::HTTPServerParams::Ptr params = new Poco::Net::HTTPServerParams;
   params->setMaxQueued(maxQueuedConnections);
   params->setMaxThreads(maxConnectionThreads);
@@ -214,8 +212,7 @@ int BrevlanProxy::serve()
   ChildTable::instance().endAll(static_cast<int>(stopWaitMicroseconds / 1000));
   waitForConnectionsToEnd(server);
   socket.close();
-  if (_debug)
-    logger().setLevel(Poco::Message::PRIO_INFORMATION);
+  if (_debug) logger().setLevel(Poco::Message::PRIO_INFORMATION);
   return EXIT_OK;
 }
 

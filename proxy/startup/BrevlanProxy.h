@@ -6,7 +6,7 @@
 
 #include <string>
 
-class BrevlanProxy: public Poco::Util::ServerApplication
+class BrevlanProxy : public Poco::Util::ServerApplication
 {
 public:
   BrevlanProxy();

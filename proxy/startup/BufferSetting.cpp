@@ -15,17 +15,14 @@ const long long largestSize = 64 * 1024 * 1024;
 std::size_t parseBufferOption(const std::string& text)
 {
   const std::optional<long long> size = parseOptionNumber(text);
-  if (!size)
-    throw Poco::SyntaxException("Not a valid integer", text);
-  if (*size < 1 || *size > largestSize)
-    throw Poco::RangeException("IPC buffer size not valid", text);
+  if (!size) throw Poco::SyntaxException("Not a valid integer", text);
+  if (*size < 1 || *size > largestSize) throw Poco::RangeException("IPC buffer size not valid", text);
   return static_cast<std::size_t>(*size);
 }
 
 std::size_t bufferSize(const Poco::Util::AbstractConfiguration& config)
 {
-  if (!config.hasProperty(settingName))
-    return defaultSize;
+  if (!config.hasProperty(settingName)) return defaultSize;
   return parseBufferOption(config.getRawString(settingName));
 }
 

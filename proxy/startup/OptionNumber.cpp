@@ -29,16 +29,13 @@ std::optional<long long> parseOptionNumber(const std::string& text)
   for (; pos < text.size() && !endsNumber(text[pos]); ++pos)
   {
     const char c = text[pos];
-    if (c == ',')
-      continue;
-    if (c < '0' || c > '9')
-      return std::nullopt;
+    if (c == ',') continue;
+    if (c < '0' || c > '9') return std::nullopt;
     const unsigned digit = static_cast<unsigned>(c - '0');
     magnitude = magnitude > (largest - digit) / 10 ? largest : magnitude * 10 + digit;
     sawDigit = true;
   }
-  if (!sawDigit)
-    return std::nullopt;
+  if (!sawDigit) return std::nullopt;
   const long long value = static_cast<long long>(magnitude);
   return negative ? -value : value;
 }

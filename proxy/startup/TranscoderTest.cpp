@@ -21,8 +21,7 @@ std::string resolveProgram(const std::string& program)
   if (program.find('/') == std::string::npos && !Poco::Path::find(Poco::Environment::get("PATH", ""), program, found))
     throw Poco::FileNotFoundException(program);
   const Poco::File file(found);
-  if (!file.exists() || !file.isFile() || !file.canExecute())
-    throw Poco::FileNotFoundException(program);
+  if (!file.exists() || !file.isFile() || !file.canExecute()) throw Poco::FileNotFoundException(program);
   return found.toString();
 }
 
@@ -30,16 +29,26 @@ std::string resolveProgram(const std::string& program)
 
 void runTranscoderTest(const std::string& transcoderPath, const std::string& inputPath)
 {
-  const std::vector<std::string> arguments = {resolveProgram(transcoderPath), "-hide_banner", "-y", "-loglevel",
-                                              "fatal", "-threads", "1", "-i", inputPath, "-threads", "1", "-f", "vob",
+  const std::vector<std::string> arguments = {resolveProgram(transcoderPath),
+                                              "-hide_banner",
+                                              "-y",
+                                              "-loglevel",
+                                              "fatal",
+                                              "-threads",
+                                              "1",
+                                              "-i",
+                                              inputPath,
+                                              "-threads",
+                                              "1",
+                                              "-f",
+                                              "vob",
                                               "/dev/null"};
   Poco::Pipe inPipe;
   Poco::Pipe outPipe;
   Poco::Pipe errPipe;
   const ChildProcess child(arguments, transcoderPath, inPipe, outPipe, errPipe);
   // A child that has already ended needs no termination; it is reaped as the object goes.
-  if (!child.isRunning())
-    return;
+  if (!child.isRunning()) return;
   Poco::Process::requestTermination(child.id());
   child.waitForExit();
 }

@@ -24,8 +24,7 @@ public:
       _sockets.clear();
       _sockets.push_back(listenAt(0));
       const int first = _sockets.front().address().port();
-      if (first + count - 1 > 65535)
-        continue;
+      if (first + count - 1 > 65535) continue;
       for (int port = first + 1; port < first + count; ++port)
       {
         try

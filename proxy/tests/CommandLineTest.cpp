@@ -6,9 +6,8 @@
 
 namespace {
 
-class SplitCommandLine: public testing::TestWithParam<CommandLineCase>
-{
-};
+class SplitCommandLine : public testing::TestWithParam<CommandLineCase>
+{};
 
 TEST_P(SplitCommandLine, FollowsTheRunTimeRules)
 {

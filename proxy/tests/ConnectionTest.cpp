@@ -12,7 +12,7 @@ namespace {
 
 using testsupport::ScriptedReply;
 
-class Connections: public proxytest::ProxyInFront
+class Connections : public proxytest::ProxyInFront
 {
 protected:
   std::optional<testsupport::HttpMessage> get(const std::string& path)
@@ -25,8 +25,8 @@ TEST_F(Connections, ClientThatGoesAwayMidBodyEndsOnlyItsOwnReply)
 {
   const std::string big(8 * 1024 * 1024, 'b');
   media.setReply("/big", ScriptedReply::text(200, "OK", big));
-  const std::string partial = testsupport::rawExchange(port, "GET /big HTTP/1.1\r\nHost: x\r\n\r\n",
-                                                       proxytest::soon(), 64 * 1024);
+  const std::string partial =
+      testsupport::rawExchange(port, "GET /big HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon(), 64 * 1024);
   ASSERT_GE(partial.size(), 64u * 1024);
   EXPECT_EQ(partial.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 
@@ -65,8 +65,8 @@ TEST_F(Connections, EndOfInputAbortsRepliesInProgressAndExitsZero)
 
   // The client would wait far longer than the test does: only the stop can end its connection.
   auto client = std::async(std::launch::async, [this] {
-    return testsupport::rawExchange(port, "GET /endless HTTP/1.1\r\nHost: x\r\n\r\n",
-                                    testsupport::deadlineIn(std::chrono::minutes(2)));
+    return testsupport::rawExchange(
+        port, "GET /endless HTTP/1.1\r\nHost: x\r\n\r\n", testsupport::deadlineIn(std::chrono::minutes(2)));
   });
   ASSERT_TRUE(media.waitForRequest(0, proxytest::soon()));
   EXPECT_EQ(proxy->stop(), 0);

@@ -19,7 +19,7 @@ using proxytest::soon;
 // Every child ends its error output with this line, so the test knows when it has seen all.
 const std::string lastLine = "the last line";
 
-class EchoedErrors: public proxytest::ProxyInFront
+class EchoedErrors : public proxytest::ProxyInFront
 {
 protected:
   // Streams the fake transcoder with the given actions; returns the lines echoed for it.
@@ -53,7 +53,6 @@ protected:
   }
 };
 
-
 TEST_F(EchoedErrors, LinesHoldingANoiseTextAreDroppedAndOthersEchoed)
 {
   std::vector<std::string> actions;
@@ -76,9 +75,8 @@ void PrintTo(const LongLineCase& c, std::ostream* out)
   *out << c.name;
 }
 
-class LongErrorLine: public EchoedErrors, public testing::WithParamInterface<LongLineCase>
-{
-};
+class LongErrorLine : public EchoedErrors, public testing::WithParamInterface<LongLineCase>
+{};
 
 // A line without a line feed (progress updates joined by carriage returns) is echoed in pieces.
 TEST_P(LongErrorLine, IsEchoedWholeInPiecesOfAtMost8192Bytes)
@@ -98,12 +96,13 @@ TEST_P(LongErrorLine, IsEchoedWholeInPiecesOfAtMost8192Bytes)
   EXPECT_TRUE(joined == testsupport::fakeTranscoderLetters(length));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongErrorLine, testing::Values(
-  LongLineCase{"ShorterThanAPiece", 8191},
-  LongLineCase{"ExactlyOnePiece", 8192},
-  LongLineCase{"OneByteOver", 8193},
-  LongLineCase{"SeveralPieces", 20000},
-  LongLineCase{"FiveMegabytes", 5000000}),
-  [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths,
+                         LongErrorLine,
+                         testing::Values(LongLineCase{"ShorterThanAPiece", 8191},
+                                         LongLineCase{"ExactlyOnePiece", 8192},
+                                         LongLineCase{"OneByteOver", 8193},
+                                         LongLineCase{"SeveralPieces", 20000},
+                                         LongLineCase{"FiveMegabytes", 5000000}),
+                         [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

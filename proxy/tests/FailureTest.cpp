@@ -37,9 +37,8 @@ std::uint16_t unusedPort()
   return port;
 }
 
-class UpstreamFailure: public testing::TestWithParam<FailureCase>
-{
-};
+class UpstreamFailure : public testing::TestWithParam<FailureCase>
+{};
 
 TEST_P(UpstreamFailure, ClientGets500AndOneExceptLine)
 {
@@ -47,8 +46,9 @@ TEST_P(UpstreamFailure, ClientGets500AndOneExceptLine)
   testsupport::FakeMediaServer media;
   ScriptedReply reply;
   reply.closeWithoutReply = c.upstream == Upstream::closesWithoutReply;
-  reply.raw = c.upstream == Upstream::sendsGarbage ? "SPAM SPAM SPAM\r\n\r\n"
-              : c.upstream == Upstream::sendsEmptyStatusLine ? "\r\n\r\n" : "";
+  reply.raw = c.upstream == Upstream::sendsGarbage           ? "SPAM SPAM SPAM\r\n\r\n"
+              : c.upstream == Upstream::sendsEmptyStatusLine ? "\r\n\r\n"
+                                                             : "";
   media.setDefaultReply(reply);
   const auto proxy = proxytest::startProxy(c.upstream == Upstream::down ? unusedPort() : media.port());
   const auto port = proxy->readPort();
@@ -73,10 +73,10 @@ TEST_P(UpstreamFailure, ClientGets500AndOneExceptLine)
 }
 
 const FailureCase failureCases[] = {
-  {Upstream::down, "Connection refused"},
-  {Upstream::closesWithoutReply, "No message received"},
-  {Upstream::sendsGarbage, "Malformed message: Invalid HTTP status code"},
-  {Upstream::sendsEmptyStatusLine, "Malformed message: No HTTP response header"},
+    {Upstream::down, "Connection refused"},
+    {Upstream::closesWithoutReply, "No message received"},
+    {Upstream::sendsGarbage, "Malformed message: Invalid HTTP status code"},
+    {Upstream::sendsEmptyStatusLine, "Malformed message: No HTTP response header"},
 };
 
 INSTANTIATE_TEST_SUITE_P(MediaServer, UpstreamFailure, testing::ValuesIn(failureCases), testsupport::CaseName());
@@ -95,7 +95,7 @@ std::vector<std::string> errorsOfARefusedFileReply(const std::string& path, cons
     return {};
   }
   const auto answer =
-    testsupport::rawHttpRequest(*port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
+      testsupport::rawHttpRequest(*port, "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());
   EXPECT_TRUE(answer);
   if (answer)
   {
@@ -140,9 +140,8 @@ void PrintTo(const ControlCharacterCase& c, std::ostream* out)
   *out << c.name;
 }
 
-class FilePathWithAControlCharacter: public testing::TestWithParam<ControlCharacterCase>
-{
-};
+class FilePathWithAControlCharacter : public testing::TestWithParam<ControlCharacterCase>
+{};
 
 // The text before the character names a file that exists: a path read only up to a NUL would serve it.
 TEST_P(FilePathWithAControlCharacter, IsRefusedWith500AndOneExceptLine)
@@ -155,14 +154,17 @@ TEST_P(FilePathWithAControlCharacter, IsRefusedWith500AndOneExceptLine)
   EXPECT_EQ(errors[0], "Except: Bad path syntax: the file path holds a control character [/file]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, FilePathWithAControlCharacter, testing::Values(
-  ControlCharacterCase{"Nul", '\0'},
-  ControlCharacterCase{"LineFeed", '\n'},
-  ControlCharacterCase{"CarriageReturn", '\r'},
-  ControlCharacterCase{"Tab", '\t'},
-  ControlCharacterCase{"Escape", '\x1b'},
-  ControlCharacterCase{"Delete", '\x7f'}),
-  [](const testing::TestParamInfo<ControlCharacterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Characters,
+                         FilePathWithAControlCharacter,
+                         testing::Values(ControlCharacterCase{"Nul", '\0'},
+                                         ControlCharacterCase{"LineFeed", '\n'},
+                                         ControlCharacterCase{"CarriageReturn", '\r'},
+                                         ControlCharacterCase{"Tab", '\t'},
+                                         ControlCharacterCase{"Escape", '\x1b'},
+                                         ControlCharacterCase{"Delete", '\x7f'}),
+                         [](const testing::TestParamInfo<ControlCharacterCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DebugTrace, EveryRequestIsTracedOnlyWithTheDebugOption)
 {
@@ -170,8 +172,8 @@ TEST(DebugTrace, EveryRequestIsTracedOnlyWithTheDebugOption)
   media.setReply("/t", ScriptedReply::text(202, "Accepted", "ok"));
   for (const bool debug : {false, true})
   {
-    const auto proxy = proxytest::startProxy(media.port(), debug ? std::vector<std::string>{"--debug"}
-                                                                  : std::vector<std::string>{});
+    const auto proxy =
+        proxytest::startProxy(media.port(), debug ? std::vector<std::string>{"--debug"} : std::vector<std::string>{});
     const auto port = proxy->readPort();
     ASSERT_TRUE(port);
     testsupport::rawExchange(*port, "GET /t HTTP/1.1\r\nX-Trace: yes\r\n\r\n", proxytest::soon());
@@ -186,13 +188,18 @@ TEST(DebugTrace, EveryRequestIsTracedOnlyWithTheDebugOption)
     const std::string host = "127.0.0.1:" + std::to_string(media.port());
     const std::string proxyHost = "127.0.0.1:" + std::to_string(*port);
     ASSERT_GE(lines.size(), 12u);
-    const std::vector<std::string> expected = {
-        ">> [127.0.0.1] GET /t", "Host: " + host, "X-Trace: yes", "X-Forwarded-For: 127.0.0.1",
-        "X-Local-Host: 127.0.0.1", "X-Local-Port: " + std::to_string(*port), rule, "<< [127.0.0.1] 202 /t"};
+    const std::vector<std::string> expected = {">> [127.0.0.1] GET /t",
+                                               "Host: " + host,
+                                               "X-Trace: yes",
+                                               "X-Forwarded-For: 127.0.0.1",
+                                               "X-Local-Host: 127.0.0.1",
+                                               "X-Local-Port: " + std::to_string(*port),
+                                               rule,
+                                               "<< [127.0.0.1] 202 /t"};
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), expected);
     EXPECT_EQ(lines[8].rfind("Date: ", 0), 0u);
-    const std::vector<std::string> tail = {"Connection: close", "Host: " + proxyHost, "Content-Type: text/plain",
-                                           "Content-Length: 2", rule};
+    const std::vector<std::string> tail = {
+        "Connection: close", "Host: " + proxyHost, "Content-Type: text/plain", "Content-Length: 2", rule};
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.end()), tail);
   }
 }
@@ -203,8 +210,8 @@ TEST(DebugTrace, RefusalsAreTracedWithTheirReasonOnlyWithTheDebugOption)
   testsupport::FakeMediaServer media;
   for (const bool debug : {false, true})
   {
-    const auto proxy = proxytest::startProxy(media.port(), debug ? std::vector<std::string>{"--debug"}
-                                                                  : std::vector<std::string>{});
+    const auto proxy =
+        proxytest::startProxy(media.port(), debug ? std::vector<std::string>{"--debug"} : std::vector<std::string>{});
     const auto port = proxy->readPort();
     ASSERT_TRUE(port);
     testsupport::rawExchange(*port, "GET /t HTTP/1.1\r\nX-Note: a\r\n b\r\n\r\n", proxytest::soon());

@@ -36,10 +36,10 @@ struct MarkerReply
 };
 
 // Answers every request the way the proxy's handler does for a file marker reply.
-class FileReplyHandler: public Poco::Net::HTTPRequestHandler
+class FileReplyHandler : public Poco::Net::HTTPRequestHandler
 {
 public:
-  explicit FileReplyHandler(const MarkerReply& reply): _reply(reply) {}
+  explicit FileReplyHandler(const MarkerReply& reply) : _reply(reply) {}
 
   void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override
   {
@@ -65,10 +65,10 @@ private:
   const MarkerReply _reply;
 };
 
-class FileReplyFactory: public Poco::Net::HTTPRequestHandlerFactory
+class FileReplyFactory : public Poco::Net::HTTPRequestHandlerFactory
 {
 public:
-  explicit FileReplyFactory(const MarkerReply& reply): _reply(reply) {}
+  explicit FileReplyFactory(const MarkerReply& reply) : _reply(reply) {}
 
   Poco::Net::HTTPRequestHandler* createRequestHandler(const Poco::Net::HTTPServerRequest&) override
   {
@@ -86,7 +86,7 @@ struct Answer
   std::string body;
 };
 
-class FileReplyTest: public testing::Test
+class FileReplyTest : public testing::Test
 {
 protected:
   void SetUp() override
@@ -131,7 +131,8 @@ protected:
   std::optional<testsupport::HttpMessage> getOnTheWire(const std::string& range)
   {
     const std::string rangeLine = range.empty() ? "" : "Range: " + range + "\r\n";
-    return testsupport::rawHttpRequest(_port, "GET /media HTTP/1.1\r\nConnection: close\r\n" + rangeLine + "\r\n",
+    return testsupport::rawHttpRequest(_port,
+                                       "GET /media HTTP/1.1\r\nConnection: close\r\n" + rangeLine + "\r\n",
                                        testsupport::deadlineIn(std::chrono::seconds(60)));
   }
 
@@ -164,9 +165,8 @@ void PrintTo(const RangeCase& c, std::ostream* out)
   *out << '"' << c.range << '"';
 }
 
-class FileReplyRange: public FileReplyTest, public testing::WithParamInterface<RangeCase>
-{
-};
+class FileReplyRange : public FileReplyTest, public testing::WithParamInterface<RangeCase>
+{};
 
 TEST_P(FileReplyRange, AnswersWithExactBytes)
 {
@@ -185,21 +185,23 @@ TEST_P(FileReplyRange, AnswersWithExactBytes)
   EXPECT_EQ(errors.str(), expectedErrors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileReplyRange, testing::Values(
-  RangeCase{"", 200, "", 0, 1000, false},
-  RangeCase{"bytes=100-", 206, "bytes 100-999/1000", 100, 900, false},
-  RangeCase{"bytes=0-1", 206, "bytes 0-1/1000", 0, 2, false},
-  RangeCase{"bytes=0-0", 206, "bytes 0-999/1000", 0, 1000, false},
-  RangeCase{"bytes=500-5000", 206, "bytes 500-999/1000", 500, 500, false},
-  RangeCase{"BYTES = 100 - 200", 206, "bytes 100-200/1000", 100, 101, false},
-  RangeCase{"bytes=100-200,300-400", 206, "bytes 100-200/1000", 100, 101, false},
-  RangeCase{"bytes=999-", 206, "bytes 999-999/1000", 999, 1, false},
-  RangeCase{"bytes=-500", 200, "", 0, 1000, true},
-  RangeCase{"items=0-10", 200, "", 0, 1000, true},
-  RangeCase{"bytes=200-100", 200, "", 0, 1000, false},
-  RangeCase{"bytes=1000-", 416, "bytes */1000", 0, 0, false},
-  RangeCase{"bytes=4000-5000", 416, "bytes */1000", 0, 0, false},
-  RangeCase{"bytes=99999999999999999999-", 416, "bytes */1000", 0, 0, false}), testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         FileReplyRange,
+                         testing::Values(RangeCase{"", 200, "", 0, 1000, false},
+                                         RangeCase{"bytes=100-", 206, "bytes 100-999/1000", 100, 900, false},
+                                         RangeCase{"bytes=0-1", 206, "bytes 0-1/1000", 0, 2, false},
+                                         RangeCase{"bytes=0-0", 206, "bytes 0-999/1000", 0, 1000, false},
+                                         RangeCase{"bytes=500-5000", 206, "bytes 500-999/1000", 500, 500, false},
+                                         RangeCase{"BYTES = 100 - 200", 206, "bytes 100-200/1000", 100, 101, false},
+                                         RangeCase{"bytes=100-200,300-400", 206, "bytes 100-200/1000", 100, 101, false},
+                                         RangeCase{"bytes=999-", 206, "bytes 999-999/1000", 999, 1, false},
+                                         RangeCase{"bytes=-500", 200, "", 0, 1000, true},
+                                         RangeCase{"items=0-10", 200, "", 0, 1000, true},
+                                         RangeCase{"bytes=200-100", 200, "", 0, 1000, false},
+                                         RangeCase{"bytes=1000-", 416, "bytes */1000", 0, 0, false},
+                                         RangeCase{"bytes=4000-5000", 416, "bytes */1000", 0, 0, false},
+                                         RangeCase{"bytes=99999999999999999999-", 416, "bytes */1000", 0, 0, false}),
+                         testsupport::CaseName());
 
 TEST_F(FileReplyTest, AnyRangeOfAnEmptyFileIsUnsatisfiable)
 {
@@ -228,8 +230,10 @@ TEST_F(FileReplyTest, LargeFileRangesAreExactAcrossManySends)
     std::size_t first;
     std::size_t length;
   };
-  for (const Slice& slice : {Slice{"", 0, size}, Slice{"bytes=4194303-8388609", 4194303, 4194307},
-                             Slice{"bytes=5000001-", 5000001, size - 5000001}, Slice{"bytes=9-9", 9, 1}})
+  for (const Slice& slice : {Slice{"", 0, size},
+                             Slice{"bytes=4194303-8388609", 4194303, 4194307},
+                             Slice{"bytes=5000001-", 5000001, size - 5000001},
+                             Slice{"bytes=9-9", 9, 1}})
   {
     SCOPED_TRACE(slice.range);
     const auto answer = getOnTheWire(slice.range);
@@ -280,9 +284,8 @@ void PrintTo(const BadReplyCase& c, std::ostream* out)
   *out << c.name;
 }
 
-class FileReplyBadReply: public FileReplyTest, public testing::WithParamInterface<BadReplyCase>
-{
-};
+class FileReplyBadReply : public FileReplyTest, public testing::WithParamInterface<BadReplyCase>
+{};
 
 TEST_P(FileReplyBadReply, IsAnInternalError)
 {
@@ -292,15 +295,16 @@ TEST_P(FileReplyBadReply, IsAnInternalError)
   EXPECT_EQ(answer.body, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FileReplyBadReply, testing::Values(
-  BadReplyCase{"MissingFile", "[\"/no/such/file.mp4\"]"},
-  BadReplyCase{"NotJson", "[\"/tmp\""},
-  BadReplyCase{"NotAnArray", "{\"path\": \"/tmp\"}"},
-  BadReplyCase{"TwoElements", "[\"/tmp/a\", \"/tmp/b\"]"},
-  BadReplyCase{"EmptyArray", "[]"},
-  BadReplyCase{"EmptyPath", "[\"\"]"},
-  BadReplyCase{"ObjectElement", "[{}]"}),
-  [](const testing::TestParamInfo<BadReplyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         FileReplyBadReply,
+                         testing::Values(BadReplyCase{"MissingFile", "[\"/no/such/file.mp4\"]"},
+                                         BadReplyCase{"NotJson", "[\"/tmp\""},
+                                         BadReplyCase{"NotAnArray", "{\"path\": \"/tmp\"}"},
+                                         BadReplyCase{"TwoElements", "[\"/tmp/a\", \"/tmp/b\"]"},
+                                         BadReplyCase{"EmptyArray", "[]"},
+                                         BadReplyCase{"EmptyPath", "[\"\"]"},
+                                         BadReplyCase{"ObjectElement", "[{}]"}),
+                         [](const testing::TestParamInfo<BadReplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileReplyTest, FileThatCannotBeOpenedIsAnInternalErrorNotAnEmptySuccess)
 {

@@ -12,7 +12,7 @@ namespace {
 using testsupport::HttpMessage;
 using testsupport::ScriptedReply;
 
-class Forwarding: public proxytest::ProxyInFront
+class Forwarding : public proxytest::ProxyInFront
 {
 protected:
   // Sends raw bytes through the proxy; the parsed answer (an empty message when none came).
@@ -32,22 +32,23 @@ protected:
 
 TEST_F(Forwarding, RequestHeadersKeepOrderReplaceHostAndVouchedHeaders)
 {
-  exchange("GET /media/a%20b?x=1&y=2 HTTP/1.1\r\n"
-           "Host: player.example\r\n"
-           "X-Custom: one\r\n"
-           "x-forwarded-for: 10.9.9.9\r\n"
-           "Accept: */*\r\n"
-           "HOST: second.example\r\n"
-           "X-Forwarded-For: 10.8.8.8\r\n"
-           "X-Local-Host: 10.7.7.7\r\n"
-           "X-Local-Port: 1\r\n"
-           "x-local-port: 2\r\n"
-           "Connection: keep-alive\r\n"
-           "\r\n");
+  exchange(
+      "GET /media/a%20b?x=1&y=2 HTTP/1.1\r\n"
+      "Host: player.example\r\n"
+      "X-Custom: one\r\n"
+      "x-forwarded-for: 10.9.9.9\r\n"
+      "Accept: */*\r\n"
+      "HOST: second.example\r\n"
+      "X-Forwarded-For: 10.8.8.8\r\n"
+      "X-Local-Host: 10.7.7.7\r\n"
+      "X-Local-Port: 1\r\n"
+      "x-local-port: 2\r\n"
+      "Connection: keep-alive\r\n"
+      "\r\n");
   const HttpMessage seen = mediaRequest();
   EXPECT_EQ(seen.startLine, "GET /media/a%20b?x=1&y=2 HTTP/1.1");
-  const std::vector<std::string> names = {"Host", "X-Custom", "x-forwarded-for", "Accept",
-                                          "X-Local-Host", "X-Local-Port", "Connection"};
+  const std::vector<std::string> names = {
+      "Host", "X-Custom", "x-forwarded-for", "Accept", "X-Local-Host", "X-Local-Port", "Connection"};
   EXPECT_EQ(seen.names(), names);
   EXPECT_EQ(seen.header("Host"), localServerHost());
   EXPECT_EQ(seen.header("X-Custom"), "one");
@@ -79,15 +80,14 @@ void PrintTo(const BodyCase& c, std::ostream* out)
   *out << c.method << ' ' << testsupport::caseLabel(framing.substr(0, framing.find("\r\n")));
 }
 
-class BodyForwarding: public Forwarding, public testing::WithParamInterface<BodyCase>
-{
-};
+class BodyForwarding : public Forwarding, public testing::WithParamInterface<BodyCase>
+{};
 
 TEST_P(BodyForwarding, BodyReachesTheMediaServer)
 {
   const BodyCase& c = GetParam();
-  const HttpMessage answer = exchange(std::string(c.method) + " /upload HTTP/1.1\r\nHost: x\r\n" + c.framing +
-                                      "\r\n" + c.wireBody);
+  const HttpMessage answer =
+      exchange(std::string(c.method) + " /upload HTTP/1.1\r\nHost: x\r\n" + c.framing + "\r\n" + c.wireBody);
   EXPECT_EQ(answer.startLine, "HTTP/1.1 200 OK");
   const HttpMessage seen = mediaRequest();
   const auto encoding = seen.header("Transfer-Encoding");
@@ -96,13 +96,13 @@ TEST_P(BodyForwarding, BodyReachesTheMediaServer)
 }
 
 const BodyCase bodyCases[] = {
-  {"POST", "Content-Length: 11\r\n", "hello world", "hello world"},
-  {"PUT", "Content-Length: 5\r\n", "12345", "12345"},
-  {"GET", "Content-Length: 4\r\n", "body", "body"},
-  {"DELETE", "Content-Length: 3\r\n", "abc", "abc"},
-  {"POST", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", "hello world"},
-  {"PATCH", "Transfer-Encoding: chunked\r\n", "3\r\nabc\r\n0\r\n\r\n", "abc"},
-  {"GET", "", "", ""},
+    {"POST", "Content-Length: 11\r\n", "hello world", "hello world"},
+    {"PUT", "Content-Length: 5\r\n", "12345", "12345"},
+    {"GET", "Content-Length: 4\r\n", "body", "body"},
+    {"DELETE", "Content-Length: 3\r\n", "abc", "abc"},
+    {"POST", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", "hello world"},
+    {"PATCH", "Transfer-Encoding: chunked\r\n", "3\r\nabc\r\n0\r\n\r\n", "abc"},
+    {"GET", "", "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Methods, BodyForwarding, testing::ValuesIn(bodyCases), testsupport::CaseName());
@@ -111,14 +111,19 @@ TEST_F(Forwarding, ReplyHeadersFollowTheFramesOwnAndKeepTheirOrder)
 {
   ScriptedReply reply;
   reply.reason = "Fine Thanks";
-  reply.headers = {{"Date", "Tue, 01 Jan 2019 00:00:00 GMT"}, {"X-First", "1"}, {"Connection", "keep-alive"},
-                   {"Server", "fake"}, {"X-Last", "2"}, {"Content-Length", "5"}};
+  reply.headers = {{"Date", "Tue, 01 Jan 2019 00:00:00 GMT"},
+                   {"X-First", "1"},
+                   {"Connection", "keep-alive"},
+                   {"Server", "fake"},
+                   {"X-Last", "2"},
+                   {"Content-Length", "5"}};
   reply.body = "hello";
   media.setReply("/page", reply);
 
   const HttpMessage answer = exchange("GET /page HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(answer.startLine, "HTTP/1.1 200 OK");
-  const std::vector<std::string> names = {"Date", "Connection", "Host", "X-First", "Server", "X-Last", "Content-Length"};
+  const std::vector<std::string> names = {
+      "Date", "Connection", "Host", "X-First", "Server", "X-Last", "Content-Length"};
   EXPECT_EQ(answer.names(), names);
   EXPECT_NE(answer.header("Date"), "Tue, 01 Jan 2019 00:00:00 GMT");
   EXPECT_EQ(answer.count("Date"), 1);
@@ -160,9 +165,8 @@ void PrintTo(const StatusCase& c, std::ostream* out)
   *out << c.status << ' ' << c.reason;
 }
 
-class StatusRelay: public Forwarding, public testing::WithParamInterface<StatusCase>
-{
-};
+class StatusRelay : public Forwarding, public testing::WithParamInterface<StatusCase>
+{};
 
 TEST_P(StatusRelay, StatusWithTheStandardReasonAndTheBody)
 {
@@ -174,11 +178,11 @@ TEST_P(StatusRelay, StatusWithTheStandardReasonAndTheBody)
 }
 
 const StatusCase statusCases[] = {
-  {200, "Okey-dokey", "HTTP/1.1 200 OK"},
-  {201, "Made it", "HTTP/1.1 201 Created"},
-  {404, "Gone Fishing", "HTTP/1.1 404 Not Found"},
-  {500, "Oops", "HTTP/1.1 500 Internal Server Error"},
-  {503, "Later", "HTTP/1.1 503 Service Unavailable"},
+    {200, "Okey-dokey", "HTTP/1.1 200 OK"},
+    {201, "Made it", "HTTP/1.1 201 Created"},
+    {404, "Gone Fishing", "HTTP/1.1 404 Not Found"},
+    {500, "Oops", "HTTP/1.1 500 Internal Server Error"},
+    {503, "Later", "HTTP/1.1 503 Service Unavailable"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statuses, StatusRelay, testing::ValuesIn(statusCases), testsupport::CaseName());
@@ -221,8 +225,8 @@ TEST_F(Forwarding, HeadOnAFileMarkerRelaysTheHeadWithoutTheMarker)
 TEST_F(Forwarding, CurlSeesTheMediaServersReply)
 {
   media.setReply("/hello", ScriptedReply::text(200, "OK", "hello from media"));
-  testsupport::ProcessDriver curl("/usr/bin/curl", {"-s", "-S", "-i", "-d", "posted", "http://127.0.0.1:" +
-                                                                                     std::to_string(port) + "/hello"});
+  testsupport::ProcessDriver curl(
+      "/usr/bin/curl", {"-s", "-S", "-i", "-d", "posted", "http://127.0.0.1:" + std::to_string(port) + "/hello"});
   curl.closeStdin();
   const std::string output = curl.readAllOutput(proxytest::soon());
   EXPECT_EQ(curl.wait(proxytest::soon()), 0);

@@ -41,7 +41,7 @@ struct SlowClient
   std::string received;  // what the proxy sent before it closed
 };
 
-class HeadDeadline: public proxytest::ProxyInFront
+class HeadDeadline : public proxytest::ProxyInFront
 {
 protected:
   void SetUp() override
@@ -80,8 +80,7 @@ protected:
       }
       for (std::size_t i = 0; i < clients.size(); ++i)
         if (waits[i].revents != 0) readUntilClosed(clients[i]);
-      if (std::all_of(clients.begin(), clients.end(), [](const SlowClient& c) { return c.closed; }))
-        return true;
+      if (std::all_of(clients.begin(), clients.end(), [](const SlowClient& c) { return c.closed; })) return true;
     }
     return false;
   }

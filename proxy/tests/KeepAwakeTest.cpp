@@ -83,8 +83,11 @@ TEST(KeepAwake, StreamRepliesKeepTheMachineAwakeWhileTheChildRuns)
   const testsupport::TempFolder folder;
   testsupport::makeReleaseFifo(folder / "end");
   testsupport::FakeMediaServer media;
-  media.setReply("/live", testsupport::ScriptedReply::streamMarker(
-    {testsupport::programPath("fake_transcoder"), "out=5", "report=" + (folder / "running"), "wait=" + (folder / "end")}));
+  media.setReply("/live",
+                 testsupport::ScriptedReply::streamMarker({testsupport::programPath("fake_transcoder"),
+                                                           "out=5",
+                                                           "report=" + (folder / "running"),
+                                                           "wait=" + (folder / "end")}));
   const auto proxy = proxytest::startProxy(media.port(), {"--buffer=5"}, logind.systemBusEnvironment());
   const auto port = proxy->readPort();
   ASSERT_TRUE(port);
@@ -113,7 +116,8 @@ TEST(KeepAwake, ProxyWithoutABusServesFileRepliesAllTheSame)
 {
   testsupport::FakeMediaServer media;
   media.setReply("/file", testsupport::ScriptedReply::fileMarker("/nonexistent/brevlan/file.mp4"));
-  const auto proxy = proxytest::startProxy(media.port(), {}, {{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus"}});
+  const auto proxy =
+      proxytest::startProxy(media.port(), {}, {{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/bus"}});
   const auto port = proxy->readPort();
   ASSERT_TRUE(port);
   const auto answer = testsupport::rawHttpRequest(*port, "GET /file HTTP/1.1\r\nHost: x\r\n\r\n", proxytest::soon());

@@ -48,8 +48,7 @@ public:
   {
     while (body().size() < size)
     {
-      if (!readMore(deadline))
-        return false;
+      if (!readMore(deadline)) return false;
     }
     return true;
   }
@@ -58,8 +57,7 @@ public:
   bool readToEnd(Deadline deadline)
   {
     while (readMore(deadline))
-    {
-    }
+    {}
     return _closed;
   }
 
@@ -77,8 +75,7 @@ private:
   bool readMore(Deadline deadline)
   {
     pollfd fd{_socket.get(), POLLIN, 0};
-    if (::poll(&fd, 1, testsupport::millisecondsLeft(deadline)) <= 0)
-      return false;
+    if (::poll(&fd, 1, testsupport::millisecondsLeft(deadline)) <= 0) return false;
     char chunk[65536];
     const ssize_t count = ::recv(_socket.get(), chunk, sizeof chunk, 0);
     if (count <= 0)
@@ -98,14 +95,13 @@ private:
 // Compares without printing megabytes of bytes on a failure.
 testing::AssertionResult isPattern(const std::string& body, std::size_t size)
 {
-  if (body.size() != size)
-    return testing::AssertionFailure() << "body has " << body.size() << " bytes, not " << size;
+  if (body.size() != size) return testing::AssertionFailure() << "body has " << body.size() << " bytes, not " << size;
   if (body != testsupport::fakeTranscoderPattern(size))
     return testing::AssertionFailure() << "body differs from the pattern";
   return testing::AssertionSuccess();
 }
 
-class MarkerReplyTest: public testing::Test
+class MarkerReplyTest : public testing::Test
 {
 protected:
   void SetUp() override
@@ -133,10 +129,12 @@ protected:
     media.setReply(urlPath, testsupport::ScriptedReply::streamMarker(programAndArgs));
   }
 
-  testsupport::HttpMessage get(const std::string& urlPath, const std::string& method = "GET", const std::string& extra = "")
+  testsupport::HttpMessage get(const std::string& urlPath,
+                               const std::string& method = "GET",
+                               const std::string& extra = "")
   {
-    const auto answer = testsupport::rawHttpRequest(proxyPort,
-      method + " " + urlPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n", soon());
+    const auto answer = testsupport::rawHttpRequest(
+        proxyPort, method + " " + urlPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n", soon());
     EXPECT_TRUE(answer);
     return answer.value_or(testsupport::HttpMessage{});
   }
@@ -155,8 +153,7 @@ protected:
     while (const auto line = proxy->driver.readErrorLine(soon()))
     {
       lines.push_back(*line);
-      if (line->find(marker) != std::string::npos)
-        return lines;
+      if (line->find(marker) != std::string::npos) return lines;
     }
     ADD_FAILURE() << "no line with " << marker;
     return lines;
@@ -257,8 +254,14 @@ TEST_F(MarkerReplyTest, ChildThatClosesItsOutputButRunsIsEnded)
 
 TEST_F(MarkerReplyTest, TheEndOfAStreamKillsTheProgramsGroupButNotWhatLeftIt)
 {
-  streamReply("/live", {fake(), "report=" + path("r"), "helper=" + path("in-group"), "errholder=" + path("left-group"),
-                        "out=100", "closeout", "hang"});
+  streamReply("/live",
+              {fake(),
+               "report=" + path("r"),
+               "helper=" + path("in-group"),
+               "errholder=" + path("left-group"),
+               "out=100",
+               "closeout",
+               "hang"});
   startProxy();
 
   StreamClient client(proxyPort, "/live");
@@ -414,9 +417,8 @@ void PrintTo(const BufferCase& c, std::ostream* out)
   *out << c.value;
 }
 
-class BufferOption: public MarkerReplyTest, public testing::WithParamInterface<BufferCase>
-{
-};
+class BufferOption : public MarkerReplyTest, public testing::WithParamInterface<BufferCase>
+{};
 
 TEST_P(BufferOption, OutOfRangeIsRefusedAtStart)
 {
@@ -429,13 +431,17 @@ TEST_P(BufferOption, OutOfRangeIsRefusedAtStart)
 }
 
 // Start-up reads the value as every stream start would: "," separators are skipped in both.
-INSTANTIATE_TEST_SUITE_P(Cases, BufferOption, testing::Values(
-  BufferCase{"Zero", "0", 64}, BufferCase{"Negative", "-5", 64}, BufferCase{"OneOver64MiB", "67108865", 64},
-  BufferCase{"OneOver64MiBWithSeparators", "67,108,865", 64},
-  BufferCase{"TooLargeFor64Bits", "99999999999999999999", 64},
-  BufferCase{"TooLargeFor64BitsWithSeparators", "99,999,999,999,999,999,999", 64},
-  BufferCase{"TooSmallFor64BitsWithSeparators", "-99,999,999,999,999,999,999", 64}),
-  [](const testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases,
+    BufferOption,
+    testing::Values(BufferCase{"Zero", "0", 64},
+                    BufferCase{"Negative", "-5", 64},
+                    BufferCase{"OneOver64MiB", "67108865", 64},
+                    BufferCase{"OneOver64MiBWithSeparators", "67,108,865", 64},
+                    BufferCase{"TooLargeFor64Bits", "99999999999999999999", 64},
+                    BufferCase{"TooLargeFor64BitsWithSeparators", "99,999,999,999,999,999,999", 64},
+                    BufferCase{"TooSmallFor64BitsWithSeparators", "-99,999,999,999,999,999,999", 64}),
+    [](const testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
 
 struct NamedValue
 {
@@ -448,9 +454,8 @@ void PrintTo(const NamedValue& c, std::ostream* out)
   *out << c.value;
 }
 
-class BufferNotAnInteger: public MarkerReplyTest, public testing::WithParamInterface<NamedValue>
-{
-};
+class BufferNotAnInteger : public MarkerReplyTest, public testing::WithParamInterface<NamedValue>
+{};
 
 // The value is taken literally: a property reference is not expanded and no hex prefix is read.
 TEST_P(BufferNotAnInteger, StartsButFailsEveryStreamAfterTheHead)
@@ -468,18 +473,28 @@ TEST_P(BufferNotAnInteger, StartsButFailsEveryStreamAfterTheHead)
   EXPECT_FALSE(Poco::File(path("r")).exists());
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BufferNotAnInteger, testing::Values(
-  NamedValue{"Word", "lots"}, NamedValue{"PropertyReference", "${buffer}"}, NamedValue{"Suffix", "12k"},
-  NamedValue{"Hex", "0x1000"}, NamedValue{"DecimalPoint", "8.192"}),
-  [](const testing::TestParamInfo<NamedValue>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values,
+                         BufferNotAnInteger,
+                         testing::Values(NamedValue{"Word", "lots"},
+                                         NamedValue{"PropertyReference", "${buffer}"},
+                                         NamedValue{"Suffix", "12k"},
+                                         NamedValue{"Hex", "0x1000"},
+                                         NamedValue{"DecimalPoint", "8.192"}),
+                         [](const testing::TestParamInfo<NamedValue>& info) { return std::string(info.param.name); });
 
 TEST_F(MarkerReplyTest, ASlowChildsOutputLeavesInWholeBlocksOfTheBufferSetting)
 {
   // 10 bytes, then 1000 more, then the end: one whole block of 1000, then the 10 left over.
   for (const char* gate : {"more", "end"})
     testsupport::makeReleaseFifo(path(gate));
-  streamReply("/live", {fake(), "out=10", "report=" + path("ten"), "wait=" + path("more"), "out=1000",
-                        "report=" + path("more-written"), "wait=" + path("end")});
+  streamReply("/live",
+              {fake(),
+               "out=10",
+               "report=" + path("ten"),
+               "wait=" + path("more"),
+               "out=1000",
+               "report=" + path("more-written"),
+               "wait=" + path("end")});
   startProxy({"--buffer=1,000"});
   StreamClient client(proxyPort, "/live");
 

@@ -47,16 +47,14 @@ std::vector<pid_t> childrenOf(pid_t pid)
   for (Poco::DirectoryIterator it(std::string("/proc")), end; it != end; ++it)
   {
     int candidate = 0;
-    if (!Poco::NumberParser::tryParse(it.name(), candidate))
-      continue;
+    if (!Poco::NumberParser::tryParse(it.name(), candidate)) continue;
     std::ifstream stat("/proc/" + it.name() + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The fields after the command name, which is in parentheses and may hold anything.
     std::istringstream fields(text.substr(text.rfind(')') + 1));
     std::string state;
     pid_t parent = 0;
-    if (fields >> state >> parent && parent == pid)
-      children.push_back(candidate);
+    if (fields >> state >> parent && parent == pid) children.push_back(candidate);
   }
   return children;
 }
@@ -66,7 +64,7 @@ bool waitForNoChildren(pid_t pid, testsupport::Deadline deadline)
   return testsupport::waitUntil([pid] { return childrenOf(pid).empty(); }, deadline);
 }
 
-class MediaToolsTest: public testing::Test
+class MediaToolsTest : public testing::Test
 {
 protected:
   void SetUp() override
@@ -75,8 +73,9 @@ protected:
     Poco::File(_folder).createDirectories();
     // The index goes at the end (no fast start), so players must ask for ranges to read it.
     sample = _folder + "/sample.mp4";
-    const ToolResult made = runTool(ffmpeg, {"-v", "error", "-f", "lavfi", "-i",
-      "testsrc=duration=4:size=160x120:rate=10", "-c:v", "mpeg4", "-y", sample});
+    const ToolResult made = runTool(
+        ffmpeg,
+        {"-v", "error", "-f", "lavfi", "-i", "testsrc=duration=4:size=160x120:rate=10", "-c:v", "mpeg4", "-y", sample});
     ASSERT_EQ(made.exitCode, 0) << made.errors;
 
     media.setReply("/sample.mp4", testsupport::ScriptedReply::fileMarker(sample));
@@ -91,8 +90,9 @@ protected:
   // The raw grey pixels of one frame at the given time, decoded from input.
   static ToolResult frameAt(const std::string& input, const std::string& seconds)
   {
-    return runTool(ffmpeg, {"-v", "error", "-ss", seconds, "-i", input, "-frames:v", "1",
-      "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    return runTool(
+        ffmpeg,
+        {"-v", "error", "-ss", seconds, "-i", input, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
   }
 
   bool sawRangeRequest() const
@@ -100,8 +100,7 @@ protected:
     for (const testsupport::HttpMessage& request : media.requests())
     {
       const auto range = request.header("Range");
-      if (range && range->rfind("bytes=0-", 0) != 0)
-        return true;
+      if (range && range->rfind("bytes=0-", 0) != 0) return true;
     }
     return false;
   }
@@ -117,8 +116,14 @@ private:
 
 TEST_F(MediaToolsTest, ProbeReadsAFileReplyOverHttp)
 {
-  const ToolResult probe = runTool(ffprobe, {"-v", "error", "-show_entries",
-    "format=format_name,duration:stream=codec_name,width,height", "-of", "default=nw=1", url + "/sample.mp4"});
+  const ToolResult probe = runTool(ffprobe,
+                                   {"-v",
+                                    "error",
+                                    "-show_entries",
+                                    "format=format_name,duration:stream=codec_name,width,height",
+                                    "-of",
+                                    "default=nw=1",
+                                    url + "/sample.mp4"});
   ASSERT_EQ(probe.exitCode, 0) << probe.errors;
   EXPECT_NE(probe.output.find("codec_name=mpeg4\n"), std::string::npos) << probe.output;
   EXPECT_NE(probe.output.find("width=160\nheight=120\n"), std::string::npos) << probe.output;
@@ -140,10 +145,28 @@ TEST_F(MediaToolsTest, SeekDecodesTheSameFrameAsTheFileItself)
 TEST_F(MediaToolsTest, TestPatternStreamPlaysIntoProbeAndEndsWithIt)
 {
   // An endless test pattern: only the client's leaving ends the transcoder.
-  media.setReply("/live.ts", testsupport::ScriptedReply::streamMarker({ffmpeg, "-v", "error", "-re", "-f", "lavfi", "-i",
-    "testsrc=size=160x120:rate=10", "-c:v", "mpeg2video", "-f", "mpegts", "-"}));
-  const ToolResult probe = runTool(ffprobe, {"-v", "error", "-show_entries",
-    "format=format_name:stream=codec_name,width,height", "-of", "default=nw=1", url + "/live.ts"});
+  media.setReply("/live.ts",
+                 testsupport::ScriptedReply::streamMarker({ffmpeg,
+                                                           "-v",
+                                                           "error",
+                                                           "-re",
+                                                           "-f",
+                                                           "lavfi",
+                                                           "-i",
+                                                           "testsrc=size=160x120:rate=10",
+                                                           "-c:v",
+                                                           "mpeg2video",
+                                                           "-f",
+                                                           "mpegts",
+                                                           "-"}));
+  const ToolResult probe = runTool(ffprobe,
+                                   {"-v",
+                                    "error",
+                                    "-show_entries",
+                                    "format=format_name:stream=codec_name,width,height",
+                                    "-of",
+                                    "default=nw=1",
+                                    url + "/live.ts"});
   ASSERT_EQ(probe.exitCode, 0) << probe.errors;
   EXPECT_NE(probe.output.find("codec_name=mpeg2video\nwidth=160\nheight=120\n"), std::string::npos) << probe.output;
   EXPECT_NE(probe.output.find("format_name=mpegts\n"), std::string::npos) << probe.output;

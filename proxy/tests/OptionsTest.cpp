@@ -23,46 +23,46 @@ std::ostream& operator<<(std::ostream& out, const OptionCase& c)
   return out << "-> " << c.exitCode;
 }
 
-const std::string serviceUnsupported = " is not supported: this system has no service manager to register the "
-                                       "proxy with; start it from its parent process instead";
+const std::string serviceUnsupported =
+    " is not supported: this system has no service manager to register the "
+    "proxy with; start it from its parent process instead";
 
 const OptionCase optionCases[] = {
-  {{}, 70, "Required option not specified: port", false},
-  {{"--local=1"}, 70, "Required option not specified: port", false},
-  {{"--port=0"}, 70, "Required option not specified: local", false},
-  {{"--bogus", "--port=0", "--local=1"}, 70, "Unknown option specified: bogus", false},
-  {{"--port=0", "--port=0", "--local=1"}, 70, "Option must not be given more than once: port", false},
-  {{"--port=80x", "--local=1"}, 64, "HTTP listen port not valid", false},
-  {{"--port=65536", "--local=1"}, 64, "HTTP listen port not valid", false},
-  {{"--port=-1", "--local=1"}, 64, "HTTP listen port not valid", false},
-  {{"--port=,", "--local=1"}, 64, "HTTP listen port not valid", false},
-  {{"--port=0", "--local=65536"}, 64, "Local proxy port not valid", false},
-  {{"--port=0", "--local=x"}, 64, "Local proxy port not valid", false},
-  {{"--port=80x", "--local=x"}, 64, "HTTP listen port not valid", false},
-  // Unix style: "=" or ":" or the next argument after a full name, attached or next after a short one.
-  {{"--port=0", "--local:65535"}, 0, "", true},
-  {{"--port", "0", "--local", "1"}, 0, "", true},
-  {{"-p0", "-l", "1,0"}, 0, "", true},
-  {{"-p", "0 ", "-l", "80u"}, 0, "", true},
-  {{"--p=0", "--l=1", "-d", "-b", "9000", "stray", "arguments"}, 0, "", true},
-  // The service options need the required options, then fail: there is no service manager here.
-  {{"--registerService"}, 70, "Required option not specified: port", false},
-  {{"--registerService", "-p0", "-l1"}, 70, "Option registerService" + serviceUnsupported, false},
-  {{"--unregisterService", "-p0", "-l1"}, 70, "Option unregisterService" + serviceUnsupported, false},
-  {{"--displayName=x", "-p0", "-l1"}, 70, "Option displayName" + serviceUnsupported, false},
-  {{"--description", "text", "-p0", "-l1"}, 70, "Option description" + serviceUnsupported, false},
-  {{"--startup=manual", "-p0", "-l1"}, 70, "Option startup" + serviceUnsupported, false},
-  // The daemon options of the frame do not exist: a parent owns the proxy's lifetime.
-  {{"--daemon", "-p0", "-l1"}, 70, "Unknown option specified: daemon", false},
-  {{"--pidfile=/tmp/proxy.pid", "-p0", "-l1"}, 70, "Unknown option specified: pidfile=/tmp/proxy.pid", false},
-  {{"--umask=022", "-p0", "-l1"}, 70, "Unknown option specified: umask=022", false},
-  // "d" names more than one option, as it does where the service options exist.
-  {{"--d", "-p0", "-l1"}, 70, "Ambiguous option specified: d", false},
+    {{}, 70, "Required option not specified: port", false},
+    {{"--local=1"}, 70, "Required option not specified: port", false},
+    {{"--port=0"}, 70, "Required option not specified: local", false},
+    {{"--bogus", "--port=0", "--local=1"}, 70, "Unknown option specified: bogus", false},
+    {{"--port=0", "--port=0", "--local=1"}, 70, "Option must not be given more than once: port", false},
+    {{"--port=80x", "--local=1"}, 64, "HTTP listen port not valid", false},
+    {{"--port=65536", "--local=1"}, 64, "HTTP listen port not valid", false},
+    {{"--port=-1", "--local=1"}, 64, "HTTP listen port not valid", false},
+    {{"--port=,", "--local=1"}, 64, "HTTP listen port not valid", false},
+    {{"--port=0", "--local=65536"}, 64, "Local proxy port not valid", false},
+    {{"--port=0", "--local=x"}, 64, "Local proxy port not valid", false},
+    {{"--port=80x", "--local=x"}, 64, "HTTP listen port not valid", false},
+    // Unix style: "=" or ":" or the next argument after a full name, attached or next after a short one.
+    {{"--port=0", "--local:65535"}, 0, "", true},
+    {{"--port", "0", "--local", "1"}, 0, "", true},
+    {{"-p0", "-l", "1,0"}, 0, "", true},
+    {{"-p", "0 ", "-l", "80u"}, 0, "", true},
+    {{"--p=0", "--l=1", "-d", "-b", "9000", "stray", "arguments"}, 0, "", true},
+    // The service options need the required options, then fail: there is no service manager here.
+    {{"--registerService"}, 70, "Required option not specified: port", false},
+    {{"--registerService", "-p0", "-l1"}, 70, "Option registerService" + serviceUnsupported, false},
+    {{"--unregisterService", "-p0", "-l1"}, 70, "Option unregisterService" + serviceUnsupported, false},
+    {{"--displayName=x", "-p0", "-l1"}, 70, "Option displayName" + serviceUnsupported, false},
+    {{"--description", "text", "-p0", "-l1"}, 70, "Option description" + serviceUnsupported, false},
+    {{"--startup=manual", "-p0", "-l1"}, 70, "Option startup" + serviceUnsupported, false},
+    // The daemon options of the frame do not exist: a parent owns the proxy's lifetime.
+    {{"--daemon", "-p0", "-l1"}, 70, "Unknown option specified: daemon", false},
+    {{"--pidfile=/tmp/proxy.pid", "-p0", "-l1"}, 70, "Unknown option specified: pidfile=/tmp/proxy.pid", false},
+    {{"--umask=022", "-p0", "-l1"}, 70, "Unknown option specified: umask=022", false},
+    // "d" names more than one option, as it does where the service options exist.
+    {{"--d", "-p0", "-l1"}, 70, "Ambiguous option specified: d", false},
 };
 
-class OptionTable: public testing::TestWithParam<OptionCase>
-{
-};
+class OptionTable : public testing::TestWithParam<OptionCase>
+{};
 
 TEST_P(OptionTable, ExitCodeLogLineAndPortLine)
 {
@@ -119,7 +119,8 @@ TEST(Options, TestModeSkipsRequiredOptionsAndLaterArguments)
 
 TEST(Options, TestModeLaunchesTheTranscoder2000Times)
 {
-  proxytest::ProxyProcess proxy({"-t"}, {{"BREVLAN_TEST_TRANSCODER", "/bin/true"}, {"BREVLAN_TEST_INPUT", "/dev/null"}});
+  proxytest::ProxyProcess proxy({"-t"},
+                                {{"BREVLAN_TEST_TRANSCODER", "/bin/true"}, {"BREVLAN_TEST_INPUT", "/dev/null"}});
   proxy.driver.closeStdin();
   const std::string output = proxy.driver.readAllOutput(testsupport::deadlineIn(std::chrono::seconds(120)));
   EXPECT_EQ(proxy.driver.wait(proxytest::soon()), 0);

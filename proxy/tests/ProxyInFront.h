@@ -11,7 +11,7 @@
 
 namespace proxytest {
 
-class ProxyInFront: public testing::Test
+class ProxyInFront : public testing::Test
 {
 protected:
   void SetUp() override

@@ -25,15 +25,13 @@ struct ProxyProcess
 {
   explicit ProxyProcess(const std::vector<std::string>& args, const testsupport::EnvironmentChanges& env = {})
       : driver(BREVLAN_PROXY_EXE, args, env)
-  {
-  }
+  {}
 
   // Reads the port line; nothing when the program wrote none.
   std::optional<std::uint16_t> readPort()
   {
     const auto line = driver.readLine(soon());
-    if (!line || line->empty())
-      return std::nullopt;
+    if (!line || line->empty()) return std::nullopt;
     return static_cast<std::uint16_t>(std::stoi(*line));
   }
 
@@ -57,7 +55,8 @@ struct ProxyProcess
 };
 
 // A proxy listening on a port of the system's choice in front of the media server at localPort.
-inline std::unique_ptr<ProxyProcess> startProxy(std::uint16_t localPort, const std::vector<std::string>& extraArgs = {},
+inline std::unique_ptr<ProxyProcess> startProxy(std::uint16_t localPort,
+                                                const std::vector<std::string>& extraArgs = {},
                                                 const testsupport::EnvironmentChanges& env = {})
 {
   std::vector<std::string> args = {"--port=0", "--local=" + std::to_string(localPort)};

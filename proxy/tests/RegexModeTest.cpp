@@ -6,7 +6,7 @@
 
 namespace {
 
-class RegexMode: public testing::Test
+class RegexMode : public testing::Test
 {
 protected:
   proxytest::ProxyProcess proxy{{"--regex"}};

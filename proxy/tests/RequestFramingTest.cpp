@@ -52,96 +52,108 @@ void PrintTo(const RefusedCase& c, std::ostream* out)
 const std::string lengthOfSmuggled = std::to_string(smuggledInChunks.size());
 
 const RefusedCase refusedCases[] = {
-  // A blank or tab between a framing header's name and its colon.
-  {"BlankBeforeColonTransferEncoding",
-   post("Transfer-Encoding : chunked\r\nContent-Length: " + lengthOfSmuggled + "\r\n", smuggledInChunks), 400},
-  {"TabBeforeColonTransferEncoding",
-   post("Transfer-Encoding\t: chunked\r\nContent-Length: " + lengthOfSmuggled + "\r\n", smuggledInChunks), 400},
-  {"BlankBeforeColonContentLength",
-   post("Transfer-Encoding: chunked\r\nContent-Length : " + lengthOfSmuggled + "\r\n", smuggledInChunks), 400},
-  {"TabBeforeColonContentLength", post("Content-Length\t: 5\r\n", "hello"), 400},
-  {"BlankBeforeColonOtherHeader", get("X-Note : one\r\n"), 400},
-  // Folded lines, of a framing header and of any other.
-  {"FoldedTransferEncoding", post("Transfer-Encoding:\r\n chunked\r\n", smuggledInChunks), 400},
-  {"FoldedTransferEncodingWithTab", post("Transfer-Encoding:\r\n\tchunked\r\n", smuggledInChunks), 400},
-  {"FoldedOtherHeader", get("X-Note: one\r\n two\r\n"), 400},
-  {"FoldedOtherHeaderWithTab", get("X-Note: one\r\n\ttwo\r\n"), 400},
-  {"FoldedFirstHeader", "GET /bad HTTP/1.1\r\n Host: player\r\n\r\n", 400},
-  // A POST that declares no framing: its body could only be read until the client closes, which
-  // this client never does.
-  {"PostWithoutLengthKeptOpen", post("", smuggled), 411},
-  {"PostWithoutLengthOrBody", post("", ""), 411},
-  // Control bytes in field values.
-  {"NulInValue", get("X-Note: a\0b\r\n"s), 400},
-  {"ControlByteInValue", get("X-Note: a\x01" "b\r\n"), 400},
-  {"DeleteInValue", get("X-Note: a\x7f" "b\r\n"), 400},
-  {"BareCarriageReturnInValue", get("X-Note: a\rb\r\n"), 400},
-  {"BareLineFeedEndsALine", get("X-Note: a\nX-Other: b\r\n"), 400},
-  {"EscapeInValue", get("X-Note: \x1b[31mred\r\n"), 400},
-  {"HeadOfBareLineFeeds", "GET /bad HTTP/1.1\nHost: player\n\n", 400},
-  {"HeadEndedByBareLineFeedAndCrlf", "GET /bad HTTP/1.1\r\nHost: player\n\r\n", 400},
-  // The request target.
-  {"NulInTarget", "GET /a\0b HTTP/1.1\r\nHost: player\r\n\r\n"s, 400},
-  {"ControlByteInTarget", "GET /a\x01 HTTP/1.1\r\nHost: player\r\n\r\n", 400},
-  {"DeleteInTarget", "GET /a\x7f HTTP/1.1\r\nHost: player\r\n\r\n", 400},
-  {"BlankInTarget", "GET /a b HTTP/1.1\r\nHost: player\r\n\r\n", 400},
-  {"TabInTarget", "GET /a\tb HTTP/1.1\r\nHost: player\r\n\r\n", 400},
-  {"TwoBlanksBeforeTarget", "GET  /a HTTP/1.1\r\nHost: player\r\n\r\n", 400},
-  // Field names.
-  {"EmptyName", get(": x\r\n"), 400},
-  {"NameOutsideTheTokenSet", get("Bad[Name: x\r\n"), 400},
-  {"BlankInName", get("Bad Name: x\r\n"), 400},
-  {"LineWithoutColon", get("NoColonHere\r\n"), 400},
-  {"MethodOutsideTheTokenSet", "GE(T /a HTTP/1.1\r\nHost: player\r\n\r\n", 400},
-  // Versions.
-  {"VersionNinePointNine", "GET /a HTTP/9.9\r\nHost: player\r\n\r\n", 400},
-  {"VersionOnePointTwo", "GET /a HTTP/1.2\r\nHost: player\r\n\r\n", 400},
-  {"VersionInLowerCase", "GET /a http/1.1\r\nHost: player\r\n\r\n", 400},
-  {"NoVersion", "GET /a\r\nHost: player\r\n\r\n", 400},
-  {"Http2Preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 400},
-  // Content-Length values (before, the HTTP library answered the one beyond 64 bits itself).
-  {"NegativeLength", post("Content-Length: -5\r\n", "hello"), 400},
-  {"NegativeLengthOnGet", get("Content-Length: -1\r\n"), 400},
-  {"LengthNotANumber", post("Content-Length: abc\r\n", "hello"), 400},
-  {"LengthWithAPlusSign", post("Content-Length: +5\r\n", "hello"), 400},
-  {"LengthInHex", post("Content-Length: 0x5\r\n", "hello"), 400},
-  {"EmptyLength", post("Content-Length: \r\n", "hello"), 400},
-  {"LengthTooLargeFor64Bits", post("Content-Length: 99999999999999999999999\r\n", "hello"), 400},
-  {"LengthsThatDiffer", post("Content-Length: 5\r\nContent-Length: 6\r\n", "hello!"), 400},
-  {"LengthListThatDiffers", post("Content-Length: 5, 6\r\n", "hello!"), 400},
-  // Transfer-Encoding values.
-  {"LengthAndChunked", post("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkedAndLength", post("Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
-  {"UnknownTransferCoding", post("Transfer-Encoding: gzip\r\n", "hello"), 400},
-  {"ChunkedNotLast", post("Transfer-Encoding: chunked, gzip\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkedTwice", post("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkedInHttp10", "POST /bad HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 400},
-  // Chunk sizes and the lines around a chunk.
-  {"ChunkSizeWithHexPrefix", chunkedPost("0x5\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeWithPlusSign", chunkedPost("+5\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeNegative", chunkedPost("-1\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeWithUnderscore", chunkedPost("1_0\r\n0123456789abcdef\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeOfSeventeenDigits", chunkedPost("10000000000000005\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeThatOverflows", chunkedPost("fffffffffffffffff\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeEmpty", chunkedPost("\r\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkSizeWithBlank", chunkedPost("5 \r\nhello\r\n0\r\n\r\n"), 400},
-  {"BareCarriageReturnAfterChunkSize", chunkedPost("5\rhello\r\n0\r\n\r\n"), 400},
-  {"BareLineFeedAfterChunkSize", chunkedPost("5\nhello\r\n0\r\n\r\n"), 400},
-  {"ChunkDataLongerThanItsSize", chunkedPost("5\r\nhello!\r\n0\r\n\r\n"), 400},
-  {"ControlByteInChunkExtension", chunkedPost("5;a\x01\r\nhello\r\n0\r\n\r\n"), 400},
-  {"TrailerNameOutsideTheTokenSet", chunkedPost("5\r\nhello\r\n0\r\nBad Name: x\r\n\r\n"), 400},
-  // Heads beyond their bounds.
-  {"HeadLargerThan64KiB", get("X-Large: " + std::string(70000, 'a') + "\r\n"), 400},
-  {"MoreThan100Fields", get([] {
-     std::string fields;
-     for (int i = 0; i < 101; ++i)
-       fields += "X-Field-" + std::to_string(i) + ": x\r\n";
-     return fields;
-   }()),
-   400},
+    // A blank or tab between a framing header's name and its colon.
+    {"BlankBeforeColonTransferEncoding",
+     post("Transfer-Encoding : chunked\r\nContent-Length: " + lengthOfSmuggled + "\r\n", smuggledInChunks),
+     400},
+    {"TabBeforeColonTransferEncoding",
+     post("Transfer-Encoding\t: chunked\r\nContent-Length: " + lengthOfSmuggled + "\r\n", smuggledInChunks),
+     400},
+    {"BlankBeforeColonContentLength",
+     post("Transfer-Encoding: chunked\r\nContent-Length : " + lengthOfSmuggled + "\r\n", smuggledInChunks),
+     400},
+    {"TabBeforeColonContentLength", post("Content-Length\t: 5\r\n", "hello"), 400},
+    {"BlankBeforeColonOtherHeader", get("X-Note : one\r\n"), 400},
+    // Folded lines, of a framing header and of any other.
+    {"FoldedTransferEncoding", post("Transfer-Encoding:\r\n chunked\r\n", smuggledInChunks), 400},
+    {"FoldedTransferEncodingWithTab", post("Transfer-Encoding:\r\n\tchunked\r\n", smuggledInChunks), 400},
+    {"FoldedOtherHeader", get("X-Note: one\r\n two\r\n"), 400},
+    {"FoldedOtherHeaderWithTab", get("X-Note: one\r\n\ttwo\r\n"), 400},
+    {"FoldedFirstHeader", "GET /bad HTTP/1.1\r\n Host: player\r\n\r\n", 400},
+    // A POST that declares no framing: its body could only be read until the client closes, which
+    // this client never does.
+    {"PostWithoutLengthKeptOpen", post("", smuggled), 411},
+    {"PostWithoutLengthOrBody", post("", ""), 411},
+    // Control bytes in field values.
+    {"NulInValue", get("X-Note: a\0b\r\n"s), 400},
+    {"ControlByteInValue",
+     get("X-Note: a\x01"
+         "b\r\n"),
+     400},
+    {"DeleteInValue",
+     get("X-Note: a\x7f"
+         "b\r\n"),
+     400},
+    {"BareCarriageReturnInValue", get("X-Note: a\rb\r\n"), 400},
+    {"BareLineFeedEndsALine", get("X-Note: a\nX-Other: b\r\n"), 400},
+    {"EscapeInValue", get("X-Note: \x1b[31mred\r\n"), 400},
+    {"HeadOfBareLineFeeds", "GET /bad HTTP/1.1\nHost: player\n\n", 400},
+    {"HeadEndedByBareLineFeedAndCrlf", "GET /bad HTTP/1.1\r\nHost: player\n\r\n", 400},
+    // The request target.
+    {"NulInTarget", "GET /a\0b HTTP/1.1\r\nHost: player\r\n\r\n"s, 400},
+    {"ControlByteInTarget", "GET /a\x01 HTTP/1.1\r\nHost: player\r\n\r\n", 400},
+    {"DeleteInTarget", "GET /a\x7f HTTP/1.1\r\nHost: player\r\n\r\n", 400},
+    {"BlankInTarget", "GET /a b HTTP/1.1\r\nHost: player\r\n\r\n", 400},
+    {"TabInTarget", "GET /a\tb HTTP/1.1\r\nHost: player\r\n\r\n", 400},
+    {"TwoBlanksBeforeTarget", "GET  /a HTTP/1.1\r\nHost: player\r\n\r\n", 400},
+    // Field names.
+    {"EmptyName", get(": x\r\n"), 400},
+    {"NameOutsideTheTokenSet", get("Bad[Name: x\r\n"), 400},
+    {"BlankInName", get("Bad Name: x\r\n"), 400},
+    {"LineWithoutColon", get("NoColonHere\r\n"), 400},
+    {"MethodOutsideTheTokenSet", "GE(T /a HTTP/1.1\r\nHost: player\r\n\r\n", 400},
+    // Versions.
+    {"VersionNinePointNine", "GET /a HTTP/9.9\r\nHost: player\r\n\r\n", 400},
+    {"VersionOnePointTwo", "GET /a HTTP/1.2\r\nHost: player\r\n\r\n", 400},
+    {"VersionInLowerCase", "GET /a http/1.1\r\nHost: player\r\n\r\n", 400},
+    {"NoVersion", "GET /a\r\nHost: player\r\n\r\n", 400},
+    {"Http2Preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 400},
+    // Content-Length values (before, the HTTP library answered the one beyond 64 bits itself).
+    {"NegativeLength", post("Content-Length: -5\r\n", "hello"), 400},
+    {"NegativeLengthOnGet", get("Content-Length: -1\r\n"), 400},
+    {"LengthNotANumber", post("Content-Length: abc\r\n", "hello"), 400},
+    {"LengthWithAPlusSign", post("Content-Length: +5\r\n", "hello"), 400},
+    {"LengthInHex", post("Content-Length: 0x5\r\n", "hello"), 400},
+    {"EmptyLength", post("Content-Length: \r\n", "hello"), 400},
+    {"LengthTooLargeFor64Bits", post("Content-Length: 99999999999999999999999\r\n", "hello"), 400},
+    {"LengthsThatDiffer", post("Content-Length: 5\r\nContent-Length: 6\r\n", "hello!"), 400},
+    {"LengthListThatDiffers", post("Content-Length: 5, 6\r\n", "hello!"), 400},
+    // Transfer-Encoding values.
+    {"LengthAndChunked", post("Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkedAndLength", post("Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
+    {"UnknownTransferCoding", post("Transfer-Encoding: gzip\r\n", "hello"), 400},
+    {"ChunkedNotLast", post("Transfer-Encoding: chunked, gzip\r\n", "5\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkedTwice",
+     post("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n"),
+     400},
+    {"ChunkedInHttp10", "POST /bad HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 400},
+    // Chunk sizes and the lines around a chunk.
+    {"ChunkSizeWithHexPrefix", chunkedPost("0x5\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeWithPlusSign", chunkedPost("+5\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeNegative", chunkedPost("-1\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeWithUnderscore", chunkedPost("1_0\r\n0123456789abcdef\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeOfSeventeenDigits", chunkedPost("10000000000000005\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeThatOverflows", chunkedPost("fffffffffffffffff\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeEmpty", chunkedPost("\r\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkSizeWithBlank", chunkedPost("5 \r\nhello\r\n0\r\n\r\n"), 400},
+    {"BareCarriageReturnAfterChunkSize", chunkedPost("5\rhello\r\n0\r\n\r\n"), 400},
+    {"BareLineFeedAfterChunkSize", chunkedPost("5\nhello\r\n0\r\n\r\n"), 400},
+    {"ChunkDataLongerThanItsSize", chunkedPost("5\r\nhello!\r\n0\r\n\r\n"), 400},
+    {"ControlByteInChunkExtension", chunkedPost("5;a\x01\r\nhello\r\n0\r\n\r\n"), 400},
+    {"TrailerNameOutsideTheTokenSet", chunkedPost("5\r\nhello\r\n0\r\nBad Name: x\r\n\r\n"), 400},
+    // Heads beyond their bounds.
+    {"HeadLargerThan64KiB", get("X-Large: " + std::string(70000, 'a') + "\r\n"), 400},
+    {"MoreThan100Fields",
+     get([] {
+       std::string fields;
+       for (int i = 0; i < 101; ++i)
+         fields += "X-Field-" + std::to_string(i) + ": x\r\n";
+       return fields;
+     }()),
+     400},
 };
 
-class RequestFraming: public proxytest::ProxyInFront
+class RequestFraming : public proxytest::ProxyInFront
 {
 protected:
   // Sends a request that is framed well after the bad one; once it has reached the media server,
@@ -149,7 +161,7 @@ protected:
   void expectOnlyTheGoodRequestArrived()
   {
     const auto answer = testsupport::rawHttpRequest(
-      port, "POST /good HTTP/1.1\r\nHost: player\r\nContent-Length: 2\r\n\r\nok", proxytest::soon());
+        port, "POST /good HTTP/1.1\r\nHost: player\r\nContent-Length: 2\r\n\r\nok", proxytest::soon());
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->startLine, "HTTP/1.1 200 OK");
     const auto seen = media.waitForRequest(0, proxytest::soon());
@@ -159,9 +171,8 @@ protected:
   }
 };
 
-class RefusedRequest: public RequestFraming, public testing::WithParamInterface<RefusedCase>
-{
-};
+class RefusedRequest : public RequestFraming, public testing::WithParamInterface<RefusedCase>
+{};
 
 // The client is answered at once, while it keeps its connection open, with the proxy's one refusal
 // answer: status line, "Date", "Connection: close", "Content-Length: 0", no body.
@@ -196,32 +207,44 @@ void PrintTo(const ForwardedCase& c, std::ostream* out)
 }
 
 const ForwardedCase forwardedCases[] = {
-  {"PlainGet", "GET /fine HTTP/1.1\r\nHost: player\r\n\r\n", "GET /fine HTTP/1.1", ""},
-  {"Http10Get", "GET /fine HTTP/1.0\r\n\r\n", "GET /fine HTTP/1.0", ""},
-  {"GetWithTargetOfUtf8Bytes", "GET /caf\xc3\xa9 HTTP/1.1\r\nHost: player\r\n\r\n", "GET /caf\xc3\xa9 HTTP/1.1", ""},
-  {"PostWithLength", "POST /fine HTTP/1.1\r\nHost: player\r\nContent-Length: 5\r\n\r\nhello", "POST /fine HTTP/1.1",
-   "hello"},
-  {"PostWithZeroLength", "POST /fine HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "POST /fine HTTP/1.1", ""},
-  {"SameLengthTwice", "POST /fine HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello",
-   "POST /fine HTTP/1.1", "hello"},
-  {"LengthWithLeadingZeros", "POST /fine HTTP/1.1\r\nContent-Length: 005\r\n\r\nhello", "POST /fine HTTP/1.1",
-   "hello"},
-  {"LengthOnAPut", "PUT /fine HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "PUT /fine HTTP/1.1", "hello"},
-  {"ChunkedPost", "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
-   "POST /fine HTTP/1.1", "hello world"},
-  {"ChunkedInCapitals", "POST /fine HTTP/1.1\r\nTransfer-Encoding: CHUNKED\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-   "POST /fine HTTP/1.1", "hello"},
-  {"ChunkWithExtensionAndTrailer",
-   "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;name=\"v a\"\r\nhello\r\n0\r\nX-Sum: 1\r\n\r\n",
-   "POST /fine HTTP/1.1", "hello"},
-  {"ChunkSizesInHexOfSixteenDigits",
-   "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n000000000000000A\r\n0123456789\r\nb\r\nabcdefghijk\r\n0\r\n\r\n",
-   "POST /fine HTTP/1.1", "0123456789abcdefghijk"},
+    {"PlainGet", "GET /fine HTTP/1.1\r\nHost: player\r\n\r\n", "GET /fine HTTP/1.1", ""},
+    {"Http10Get", "GET /fine HTTP/1.0\r\n\r\n", "GET /fine HTTP/1.0", ""},
+    {"GetWithTargetOfUtf8Bytes", "GET /caf\xc3\xa9 HTTP/1.1\r\nHost: player\r\n\r\n", "GET /caf\xc3\xa9 HTTP/1.1", ""},
+    {"PostWithLength",
+     "POST /fine HTTP/1.1\r\nHost: player\r\nContent-Length: 5\r\n\r\nhello",
+     "POST /fine HTTP/1.1",
+     "hello"},
+    {"PostWithZeroLength", "POST /fine HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "POST /fine HTTP/1.1", ""},
+    {"SameLengthTwice",
+     "POST /fine HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello",
+     "POST /fine HTTP/1.1",
+     "hello"},
+    {"LengthWithLeadingZeros",
+     "POST /fine HTTP/1.1\r\nContent-Length: 005\r\n\r\nhello",
+     "POST /fine HTTP/1.1",
+     "hello"},
+    {"LengthOnAPut", "PUT /fine HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "PUT /fine HTTP/1.1", "hello"},
+    {"ChunkedPost",
+     "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+     "POST /fine HTTP/1.1",
+     "hello world"},
+    {"ChunkedInCapitals",
+     "POST /fine HTTP/1.1\r\nTransfer-Encoding: CHUNKED\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+     "POST /fine HTTP/1.1",
+     "hello"},
+    {"ChunkWithExtensionAndTrailer",
+     "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;name=\"v a\"\r\nhello\r\n0\r\nX-Sum: 1\r\n\r\n",
+     "POST /fine HTTP/1.1",
+     "hello"},
+    {"ChunkSizesInHexOfSixteenDigits",
+     "POST /fine HTTP/1.1\r\nTransfer-Encoding: "
+     "chunked\r\n\r\n000000000000000A\r\n0123456789\r\nb\r\nabcdefghijk\r\n0\r\n\r\n",
+     "POST /fine HTTP/1.1",
+     "0123456789abcdefghijk"},
 };
 
-class ForwardedRequest: public RequestFraming, public testing::WithParamInterface<ForwardedCase>
-{
-};
+class ForwardedRequest : public RequestFraming, public testing::WithParamInterface<ForwardedCase>
+{};
 
 // The neighbours of the refused requests that are sound are forwarded with their body.
 TEST_P(ForwardedRequest, ReachesTheMediaServerWithItsBody)
@@ -242,8 +265,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ForwardedRequest, testing::ValuesIn(forwardedCas
 
 TEST_F(RequestFraming, FieldValuesReachTheMediaServerAsSentWithoutSurroundingBlanks)
 {
-  testsupport::rawHttpRequest(port, "GET /fine HTTP/1.1\r\nX-Note:\ta\tb \r\nX-Name: Jos\xc3\xa9\r\nX-Empty:\r\n\r\n",
-                              proxytest::soon());
+  testsupport::rawHttpRequest(
+      port, "GET /fine HTTP/1.1\r\nX-Note:\ta\tb \r\nX-Name: Jos\xc3\xa9\r\nX-Empty:\r\n\r\n", proxytest::soon());
   const auto seen = media.waitForRequest(0, proxytest::soon());
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->header("X-Note"), "a\tb");
@@ -275,22 +298,21 @@ bool carriesItsWholeBody(const HttpMessage& seen)
 const std::string longChunk = "20000\r\n" + std::string(0x20000, 'x') + "\r\n";
 
 const BrokenLateCase brokenLateCases[] = {
-  {"LongChunkedBodyWithABadSizeAfterIt", chunkedPost(longChunk + "0x5\r\nhello\r\n0\r\n\r\n")},
-  {"LongChunkedBodyEndedEarly", chunkedPost(longChunk)},
-  {"LongChunkEndedEarly", chunkedPost("20000\r\n" + std::string(0x10000 + 5, 'x'))},
-  {"LongBodyShorterThanItsLength", post("Content-Length: 200000\r\n", std::string(100000, 'x'))},
-  {"ShortBodyShorterThanItsLength", post("Content-Length: 10\r\n", "hello")},
-  {"ShortChunkedBodyEndedEarly", chunkedPost("5\r\nhello\r\n")},
+    {"LongChunkedBodyWithABadSizeAfterIt", chunkedPost(longChunk + "0x5\r\nhello\r\n0\r\n\r\n")},
+    {"LongChunkedBodyEndedEarly", chunkedPost(longChunk)},
+    {"LongChunkEndedEarly", chunkedPost("20000\r\n" + std::string(0x10000 + 5, 'x'))},
+    {"LongBodyShorterThanItsLength", post("Content-Length: 200000\r\n", std::string(100000, 'x'))},
+    {"ShortBodyShorterThanItsLength", post("Content-Length: 10\r\n", "hello")},
+    {"ShortChunkedBodyEndedEarly", chunkedPost("5\r\nhello\r\n")},
 };
 
-class BrokenLateBody: public RequestFraming, public testing::WithParamInterface<BrokenLateCase>
-{
-};
+class BrokenLateBody : public RequestFraming, public testing::WithParamInterface<BrokenLateCase>
+{};
 
 TEST_P(BrokenLateBody, IsRefusedAndNeverReachesTheMediaServerWhole)
 {
-  const auto answer = testsupport::parseHttpMessage(
-    testsupport::rawExchangeHalfClosed(port, GetParam().request, proxytest::soon()));
+  const auto answer =
+      testsupport::parseHttpMessage(testsupport::rawExchangeHalfClosed(port, GetParam().request, proxytest::soon()));
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->startLine, "HTTP/1.1 400 Bad Request");
   EXPECT_EQ(answer->header("Content-Length"), "0");

@@ -19,10 +19,10 @@
 namespace {
 
 // Records every piece written to it; fails every write once failAfter bytes have been taken.
-class RecordingBuf: public std::streambuf
+class RecordingBuf : public std::streambuf
 {
 public:
-  explicit RecordingBuf(std::size_t failAfter = std::string::npos): _failAfter(failAfter) {}
+  explicit RecordingBuf(std::size_t failAfter = std::string::npos) : _failAfter(failAfter) {}
 
   std::string bytes;
   std::vector<std::size_t> writes;
@@ -48,7 +48,7 @@ private:
 };
 
 // Captures what the streamer writes to standard error and what it echoes.
-class StreamerTest: public testing::Test
+class StreamerTest : public testing::Test
 {
 protected:
   void SetUp() override
@@ -71,7 +71,8 @@ protected:
   static Json::Value arguments(std::initializer_list<Json::Value> elements)
   {
     Json::Value array(Json::arrayValue);
-    for (const Json::Value& element : elements) array.append(element);
+    for (const Json::Value& element : elements)
+      array.append(element);
     return array;
   }
 
@@ -109,7 +110,8 @@ TEST_F(StreamerTest, CopiesTheOutputByteForByteInWholeBlocks)
   // Many whole blocks may leave in one write; only the last write holds less than a block.
   ASSERT_GE(buf.writes.size(), 2u);
   EXPECT_EQ(buf.writes.back(), 1808u);
-  for (std::size_t i = 0; i + 1 < buf.writes.size(); ++i) EXPECT_EQ(buf.writes[i] % 4096, 0u) << i;
+  for (std::size_t i = 0; i + 1 < buf.writes.size(); ++i)
+    EXPECT_EQ(buf.writes[i] % 4096, 0u) << i;
   EXPECT_FALSE(testsupport::processExists(report("r").pid));
   EXPECT_EQ(errors.str(), "");
 }
@@ -158,9 +160,8 @@ void PrintTo(const FailureCase& c, std::ostream* out)
   *out << c.name;
 }
 
-class StreamerFailure: public StreamerTest, public testing::WithParamInterface<FailureCase>
-{
-};
+class StreamerFailure : public StreamerTest, public testing::WithParamInterface<FailureCase>
+{};
 
 TEST_P(StreamerFailure, IsWrittenToStandardErrorAndStartsNothing)
 {
@@ -170,14 +171,35 @@ TEST_P(StreamerFailure, IsWrittenToStandardErrorAndStartsNothing)
   EXPECT_EQ(out.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StreamerFailure, testing::Values(
-  FailureCase{"MissingProgram", [](const std::string&) { Json::Value a(Json::arrayValue); a.append("/no/such/program"); a.append("-x"); return a; },
-    "System exception: Cannot launch process: /no/such/program\n"},
-  FailureCase{"EmptyArray", [](const std::string&) { return Json::Value(Json::arrayValue); }, "System exception: Cannot launch process\n"},
-  FailureCase{"ArrayElement", [](const std::string& fake) { Json::Value a(Json::arrayValue); a.append(fake); a.append(Json::Value(Json::arrayValue)); return a; },
-    "Type is not convertible to string\n"},
-  FailureCase{"Folder", [](const std::string&) { Json::Value a(Json::arrayValue); a.append("/tmp"); return a; }, "System exception: Cannot launch process: /tmp\n"}),
-  [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         StreamerFailure,
+                         testing::Values(FailureCase{"MissingProgram",
+                                                     [](const std::string&) {
+                                                       Json::Value a(Json::arrayValue);
+                                                       a.append("/no/such/program");
+                                                       a.append("-x");
+                                                       return a;
+                                                     },
+                                                     "System exception: Cannot launch process: /no/such/program\n"},
+                                         FailureCase{"EmptyArray",
+                                                     [](const std::string&) { return Json::Value(Json::arrayValue); },
+                                                     "System exception: Cannot launch process\n"},
+                                         FailureCase{"ArrayElement",
+                                                     [](const std::string& fake) {
+                                                       Json::Value a(Json::arrayValue);
+                                                       a.append(fake);
+                                                       a.append(Json::Value(Json::arrayValue));
+                                                       return a;
+                                                     },
+                                                     "Type is not convertible to string\n"},
+                                         FailureCase{"Folder",
+                                                     [](const std::string&) {
+                                                       Json::Value a(Json::arrayValue);
+                                                       a.append("/tmp");
+                                                       return a;
+                                                     },
+                                                     "System exception: Cannot launch process: /tmp\n"}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StreamerTest, ClientThatGoesAwayEndsAChildThatKeepsWriting)
 {
@@ -202,8 +224,15 @@ TEST_F(StreamerTest, ChildThatClosesItsOutputButRunsIsEnded)
 TEST_F(StreamerTest, EchoesErrorLinesExceptNoise)
 {
   std::ostringstream out;
-  run(arguments({fake(), "\"err=frame= 10 fps=25\"", "\"err=av_interleaved_write_frame(): Broken pipe\"", "\"err=broken pipe\"",
-    "err=", "\"errraw=with carriage\r\n\"", "\"errraw=last without feed\""}), 4096, out);
+  run(arguments({fake(),
+                 "\"err=frame= 10 fps=25\"",
+                 "\"err=av_interleaved_write_frame(): Broken pipe\"",
+                 "\"err=broken pipe\"",
+                 "err=",
+                 "\"errraw=with carriage\r\n\"",
+                 "\"errraw=last without feed\""}),
+      4096,
+      out);
 
   EXPECT_EQ(echoed.str(), "frame= 10 fps=25\nbroken pipe\nwith carriage\r\nlast without feed\n");
 }

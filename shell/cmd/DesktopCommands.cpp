@@ -2,19 +2,23 @@
 // default browser. Neither tells the page whether that worked.
 #include "cmd/GuiCommands.h"
 
-#include "windows/DefaultBrowser.h"
 #include "platform/RevealInExplorer.h"
+#include "windows/DefaultBrowser.h"
 
 namespace brevlan {
 
-wxString gxRevealFile(wxWindow*, JsonValue& args, JsonValue&) {
-  if (args.Size() != 1) return "Missing path argument";
+wxString gxRevealFile(wxWindow*, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 1)
+    return "Missing path argument";
   revealInExplorer(args.ItemAt(0).AsString());
   return wxString();
 }
 
-wxString gxOpenURL(wxWindow*, JsonValue& args, JsonValue&) {
-  if (args.Size() != 1) return "Missing URL argument";
+wxString gxOpenURL(wxWindow*, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 1)
+    return "Missing URL argument";
   openInDefaultBrowser(args.ItemAt(0).AsString());
   return wxString();
 }

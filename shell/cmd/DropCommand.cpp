@@ -5,9 +5,11 @@
 
 namespace brevlan {
 
-wxString gxDndFiles(wxWindow* caller, JsonValue&, JsonValue& result) {
+wxString gxDndFiles(wxWindow* caller, JsonValue&, JsonValue& result)
+{
   auto* frame = dynamic_cast<WebFrame*>(caller);
-  if (frame == nullptr || frame->droppedFile.empty()) return wxString();
+  if (frame == nullptr || frame->droppedFile.empty())
+    return wxString();
   result = JsonValue(JsonType::Array);
   result.Append(JsonValue(frame->droppedFile));
   frame->droppedFile.clear();

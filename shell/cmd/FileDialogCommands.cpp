@@ -16,24 +16,32 @@ namespace {
 
 const char lastOpenFolderKey[] = "LastOpenFolder";
 
-wxString dialogTitle(const JsonValue& args, const char* fallback) {
+wxString dialogTitle(const JsonValue& args, const char* fallback)
+{
   return args.Size() >= 1 ? args.ItemAt(0).AsString() : wxString(fallback);
 }
 
 // The last folder chosen, or the user's home folder when there is none or it has gone.
-wxString startFolder() {
+wxString startFolder()
+{
   const wxString last = settingsStore().Read(lastOpenFolderKey, wxString());
-  if (!last.empty() && wxDirExists(last)) return last;
+  if (!last.empty() && wxDirExists(last))
+    return last;
   return wxGetUserHome(wxString());
 }
 
-void rememberFolder(const wxString& folder) { settingsStore().Write(lastOpenFolderKey, folder); }
+void rememberFolder(const wxString& folder)
+{
+  settingsStore().Write(lastOpenFolderKey, folder);
+}
 
 }  // namespace
 
-wxString gxChooseFile(wxWindow* caller, JsonValue& args, JsonValue& result) {
+wxString gxChooseFile(wxWindow* caller, JsonValue& args, JsonValue& result)
+{
   const auto path = dialogs().chooseFile(caller, dialogTitle(args, "Choose File"), startFolder());
-  if (!path) return wxString();
+  if (!path)
+    return wxString();
   result = JsonValue(*path);
   wxString folder;
   wxFileName::SplitPath(*path, &folder, nullptr, nullptr);
@@ -41,9 +49,11 @@ wxString gxChooseFile(wxWindow* caller, JsonValue& args, JsonValue& result) {
   return wxString();
 }
 
-wxString gxChooseFolder(wxWindow* caller, JsonValue& args, JsonValue& result) {
+wxString gxChooseFolder(wxWindow* caller, JsonValue& args, JsonValue& result)
+{
   const auto folder = dialogs().chooseFolder(caller, dialogTitle(args, "Choose Directory"), startFolder());
-  if (!folder) return wxString();
+  if (!folder)
+    return wxString();
   result = JsonValue(*folder);
   rememberFolder(*folder);
   return wxString();

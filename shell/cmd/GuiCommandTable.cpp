@@ -38,12 +38,16 @@ const GuiCommand commandList[] = {
 
 }  // namespace
 
-GuiCommandTable guiCommands() { return commandList; }
+GuiCommandTable guiCommands()
+{
+  return commandList;
+}
 
-wxString runGuiCommand(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result,
-                       GuiCommandTable commands) {
+wxString runGuiCommand(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result, GuiCommandTable commands)
+{
   for (const GuiCommand& command : commands) {
-    if (std::strcmp(command.name, name) == 0) return command.handler(caller, args, result);
+    if (std::strcmp(command.name, name) == 0)
+      return command.handler(caller, args, result);
   }
   return wxString("Command not found: ") + name;
 }

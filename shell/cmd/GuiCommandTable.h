@@ -24,15 +24,17 @@ struct GuiCommand {
 
 // A run of commands in table order, over an array that outlives it.
 class GuiCommandTable {
- public:
+public:
   template <std::size_t count>
-  constexpr GuiCommandTable(const GuiCommand (&commands)[count]) : first(commands), last(commands + count) {}
+  constexpr GuiCommandTable(const GuiCommand (&commands)[count]) : first(commands), last(commands + count)
+  {
+  }
   constexpr GuiCommandTable(const GuiCommand* from, const GuiCommand* to) : first(from), last(to) {}
 
   const GuiCommand* begin() const { return first; }
   const GuiCommand* end() const { return last; }
 
- private:
+private:
   const GuiCommand* first;
   const GuiCommand* last;
 };

@@ -7,13 +7,16 @@
 
 namespace brevlan {
 
-wxString gxLog(wxWindow*, JsonValue& args, JsonValue&) {
-  if (args.Size() != 1) return "Missing log message";
+wxString gxLog(wxWindow*, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 1)
+    return "Missing log message";
   wxLogMessage("%s", args.ItemAt(0).AsString());
   return wxString();
 }
 
-wxString gxShowLog(wxWindow*, JsonValue&, JsonValue&) {
+wxString gxShowLog(wxWindow*, JsonValue&, JsonValue&)
+{
   showLogWindow();
   return wxString();
 }

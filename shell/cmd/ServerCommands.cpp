@@ -9,15 +9,18 @@
 namespace brevlan {
 
 // The toggle runs from the event loop once the bridge call has returned, as the menu's does.
-wxString gxStart(wxWindow*, JsonValue&, JsonValue&) {
+wxString gxStart(wxWindow*, JsonValue&, JsonValue&)
+{
   wxTheApp->CallAfter([] { srv::toggle(); });
   return wxString();
 }
 
 // The main window's first server page while the server runs; no result otherwise.
-wxString gxStartPageURL(wxWindow*, JsonValue&, JsonValue& result) {
+wxString gxStartPageURL(wxWindow*, JsonValue&, JsonValue& result)
+{
   const wxString url = startPageUrl(0);
-  if (!url.empty()) result = JsonValue(url);
+  if (!url.empty())
+    result = JsonValue(url);
   return wxString();
 }
 

@@ -6,21 +6,25 @@
 
 namespace brevlan {
 
-wxString gxCheckUpdate(wxWindow*, JsonValue&, JsonValue&) {
+wxString gxCheckUpdate(wxWindow*, JsonValue&, JsonValue&)
+{
   checkForUpdate(true);
   return wxString();
 }
 
 // The interval between automatic checks, or 0 while they are off.
-wxString gxGetUpdateInterval(wxWindow*, JsonValue&, JsonValue& result) {
+wxString gxGetUpdateInterval(wxWindow*, JsonValue&, JsonValue& result)
+{
   result = JsonValue(getUpdaterAutoCheck() ? getUpdaterInterval() : 0);
   return wxString();
 }
 
 // 0 switches automatic checks off and keeps the interval; any other value switches them on and
 // becomes the interval as given.
-wxString gxSetUpdateInterval(wxWindow*, JsonValue& args, JsonValue&) {
-  if (args.Size() != 1 || !args.ItemAt(0).IsInt()) return "Invalid update interval";
+wxString gxSetUpdateInterval(wxWindow*, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 1 || !args.ItemAt(0).IsInt())
+    return "Invalid update interval";
   const int interval = args.ItemAt(0).AsInt();
   if (interval == 0) {
     setUpdaterAutoCheck(false);

@@ -13,10 +13,12 @@ namespace brevlan {
 namespace {
 
 // The web window that shows `url` now, oldest first; null when none does.
-WebFrame* windowShowing(const wxString& url) {
+WebFrame* windowShowing(const wxString& url)
+{
   for (wxWindow* window : wxTopLevelWindows) {
     auto* frame = dynamic_cast<WebFrame*>(window);
-    if (frame != nullptr && frame->pageUrl() == url) return frame;
+    if (frame != nullptr && frame->pageUrl() == url)
+      return frame;
   }
   return nullptr;
 }
@@ -24,14 +26,18 @@ WebFrame* windowShowing(const wxString& url) {
 }  // namespace
 
 // A close the window may refuse: the main window's close decides about the program's exit.
-wxString gxCloseWin(wxWindow* caller, JsonValue&, JsonValue&) {
-  if (caller != nullptr) caller->Close(false);
+wxString gxCloseWin(wxWindow* caller, JsonValue&, JsonValue&)
+{
+  if (caller != nullptr)
+    caller->Close(false);
   return wxString();
 }
 
 // The outer size changes, at most to the work area's; the top-left corner stays.
-wxString gxResizeTo(wxWindow* caller, JsonValue& args, JsonValue&) {
-  if (args.Size() != 2) return "Invalid number of arguments";
+wxString gxResizeTo(wxWindow* caller, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 2)
+    return "Invalid number of arguments";
   if (!args.ItemAt(0).IsInt() || !args.ItemAt(1).IsInt()) {
     return "Integers expected for width and height";
   }
@@ -43,17 +49,20 @@ wxString gxResizeTo(wxWindow* caller, JsonValue& args, JsonValue&) {
 }
 
 // An unnamed window of the caller's outer size, titled "Loading" until its page names it.
-wxString gxNewWin(wxWindow* caller, JsonValue& args, JsonValue&) {
-  if (args.Size() != 1) return "Invalid number of arguments for newWin() command";
+wxString gxNewWin(wxWindow* caller, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 1)
+    return "Invalid number of arguments for newWin() command";
   const wxSize size = caller != nullptr ? caller->GetSize() : wxDefaultSize;
-  new WebFrame(wxFrameNameStr, _("Loading"), args.ItemAt(0).AsString(), size.GetWidth(),
-               size.GetHeight());
+  new WebFrame(wxFrameNameStr, _("Loading"), args.ItemAt(0).AsString(), size.GetWidth(), size.GetHeight());
   return wxString();
 }
 
 // Raises the first web window that shows the address; otherwise opens a window of that name.
-wxString gxOpenWin(wxWindow*, JsonValue& args, JsonValue&) {
-  if (args.Size() != 5) return "Invalid number of arguments for openWin() command";
+wxString gxOpenWin(wxWindow*, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 5)
+    return "Invalid number of arguments for openWin() command";
   const wxString url = args.ItemAt(1).AsString();
   if (WebFrame* shown = windowShowing(url)) {
     raiseWindow(shown);
@@ -61,9 +70,11 @@ wxString gxOpenWin(wxWindow*, JsonValue& args, JsonValue&) {
   }
   const JsonValue width = args.ItemAt(3);
   const JsonValue height = args.ItemAt(4);
-  if (!width.IsInt() || !height.IsInt()) return "Width and hieght should be integers";
+  if (!width.IsInt() || !height.IsInt())
+    return "Width and hieght should be integers";
   const wxString name = args.ItemAt(0).AsString();
-  if (name.empty()) return "Window name is required";
+  if (name.empty())
+    return "Window name is required";
   new WebFrame(name, args.ItemAt(2).AsString(), url, width.AsInt(), height.AsInt());
   return wxString();
 }

@@ -8,33 +8,44 @@ namespace brevlan {
 
 namespace {
 
-JsonStore* callerProps(wxWindow* caller) {
+JsonStore* callerProps(wxWindow* caller)
+{
   auto* frame = dynamic_cast<WebFrame*>(caller);
   return frame != nullptr ? &frame->windowProps : nullptr;
 }
 
 }  // namespace
 
-wxString gxWinPropGet(wxWindow* caller, JsonValue& args, JsonValue& result) {
-  if (args.Size() != 1) return "winPropGet command requires one argument";
+wxString gxWinPropGet(wxWindow* caller, JsonValue& args, JsonValue& result)
+{
+  if (args.Size() != 1)
+    return "winPropGet command requires one argument";
   JsonStore* props = callerProps(caller);
-  if (props == nullptr) return wxString();
+  if (props == nullptr)
+    return wxString();
   const auto found = props->find(args.ItemAt(0).AsString());
-  if (found != props->end()) result = found->second;
+  if (found != props->end())
+    result = found->second;
   return wxString();
 }
 
-wxString gxWinPropSet(wxWindow* caller, JsonValue& args, JsonValue&) {
-  if (args.Size() != 2) return "winPropSet command requires two arguments";
+wxString gxWinPropSet(wxWindow* caller, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 2)
+    return "winPropSet command requires two arguments";
   JsonStore* props = callerProps(caller);
-  if (props != nullptr) (*props)[args.ItemAt(0).AsString()] = args.ItemAt(1);
+  if (props != nullptr)
+    (*props)[args.ItemAt(0).AsString()] = args.ItemAt(1);
   return wxString();
 }
 
-wxString gxWinPropDel(wxWindow* caller, JsonValue& args, JsonValue&) {
-  if (args.Size() != 1) return "winPropDel command requires one argument";
+wxString gxWinPropDel(wxWindow* caller, JsonValue& args, JsonValue&)
+{
+  if (args.Size() != 1)
+    return "winPropDel command requires one argument";
   JsonStore* props = callerProps(caller);
-  if (props != nullptr) props->erase(args.ItemAt(0).AsString());
+  if (props != nullptr)
+    props->erase(args.ItemAt(0).AsString());
   return wxString();
 }
 

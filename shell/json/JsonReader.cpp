@@ -14,11 +14,13 @@ namespace {
 // One pass over the text; errors are reported and the parse goes on, so that a page author sees
 // several mistakes at once.
 class Parser {
- public:
+public:
   Parser(const wxString& text, JsonReader& reader) : text(text.ToStdWstring()), reader(reader) {}
 
-  Json::Value parseDocument() {
-    while (!atEnd() && peek() != L'[' && peek() != L'{') advance();
+  Json::Value parseDocument()
+  {
+    while (!atEnd() && peek() != L'[' && peek() != L'{')
+      advance();
     if (atEnd()) {
       error("Cannot find a start object/array character");
       return Json::Value();
@@ -26,11 +28,12 @@ class Parser {
     return parseValue();
   }
 
- private:
+private:
   bool atEnd() const { return position >= text.size(); }
   wchar_t peek() const { return text[position]; }
 
-  void advance() {
+  void advance()
+  {
     if (peek() == L'\n') {
       ++line;
       column = 1;
@@ -40,7 +43,8 @@ class Parser {
     ++position;
   }
 
-  void skipSpace() {
+  void skipSpace()
+  {
     while (!atEnd() && (peek() == L' ' || peek() == L'\t' || peek() == L'\n' || peek() == L'\r'))
       advance();
   }
@@ -48,16 +52,20 @@ class Parser {
   void error(const wxString& description) { errorAt(line, column, description); }
 
   // Once the parse is abandoned, the unwinding levels add nothing to the list.
-  void errorAt(int errorLine, int errorColumn, const wxString& description) {
-    if (!abandoned) reader.AddError(errorLine, errorColumn, description);
+  void errorAt(int errorLine, int errorColumn, const wxString& description)
+  {
+    if (!abandoned)
+      reader.AddError(errorLine, errorColumn, description);
   }
 
-  static bool isDelimiter(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L',' || c == L':' ||
-           c == L'[' || c == L']' || c == L'{' || c == L'}' || c == L'"';
+  static bool isDelimiter(wchar_t c)
+  {
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L',' || c == L':' || c == L'[' || c == L']' ||
+           c == L'{' || c == L'}' || c == L'"';
   }
 
-  Json::Value parseValue() {
+  Json::Value parseValue()
+  {
     skipSpace();
     if (atEnd()) {
       error("Unexpected end of text, a value is missing");
@@ -67,7 +75,10 @@ class Parser {
       case L'[': return parseArray();
       case L'{': return parseObject();
       case L'"': return Json::Value(parseString());
-      case L',': case L':': case L']': case L'}':
+      case L',':
+      case L':':
+      case L']':
+      case L'}':
         error(wxString::Format("Unexpected character '%c', a value is missing", peek()));
         advance();
         return Json::Value();
@@ -76,17 +87,22 @@ class Parser {
   }
 
   // Nesting is bounded so that a hostile text cannot exhaust the stack.
-  bool tooDeep() {
-    if (depth < maxDepth) return false;
+  bool tooDeep()
+  {
+    if (depth < maxDepth)
+      return false;
     error("Values are nested too deeply");
     abandoned = true;
-    while (!atEnd()) advance();
+    while (!atEnd())
+      advance();
     return true;
   }
 
-  Json::Value parseArray() {
+  Json::Value parseArray()
+  {
     advance();  // the "["
-    if (tooDeep()) return Json::Value(Json::arrayValue);
+    if (tooDeep())
+      return Json::Value(Json::arrayValue);
     const DepthGuard guard(depth);
     Json::Value array(Json::arrayValue);
     skipSpace();
@@ -113,9 +129,11 @@ class Parser {
     }
   }
 
-  Json::Value parseObject() {
+  Json::Value parseObject()
+  {
     advance();  // the "{"
-    if (tooDeep()) return Json::Value(Json::objectValue);
+    if (tooDeep())
+      return Json::Value(Json::objectValue);
     const DepthGuard guard(depth);
     Json::Value object(Json::objectValue);
     skipSpace();
@@ -149,16 +167,20 @@ class Parser {
     }
   }
 
-  std::string parseKey() {
+  std::string parseKey()
+  {
     skipSpace();
-    if (!atEnd() && peek() == L'"') return parseString();
+    if (!atEnd() && peek() == L'"')
+      return parseString();
     error("An object key must be a quoted string");
     const std::wstring word = readWord();
-    if (word.empty() && !atEnd()) advance();  // a bracket or comma where a key should stand
+    if (word.empty() && !atEnd())
+      advance();  // a bracket or comma where a key should stand
     return wxString(word).utf8_string();
   }
 
-  std::wstring readWord() {
+  std::wstring readWord()
+  {
     std::wstring word;
     while (!atEnd() && !isDelimiter(peek())) {
       word += peek();
@@ -168,68 +190,85 @@ class Parser {
   }
 
   // Reads up to the next delimiter: a number, true, false or null, else an error.
-  Json::Value parseWord() {
+  Json::Value parseWord()
+  {
     const int wordLine = line;
     const int wordColumn = column;
     const std::wstring word = readWord();
-    if (word == L"true") return Json::Value(true);
-    if (word == L"false") return Json::Value(false);
-    if (word == L"null") return Json::Value();
+    if (word == L"true")
+      return Json::Value(true);
+    if (word == L"false")
+      return Json::Value(false);
+    if (word == L"null")
+      return Json::Value();
     Json::Value number;
-    if (parseNumber(word, number)) return number;
-    errorAt(wordLine, wordColumn,
-                    "Invalid value '" + wxString(word) + "' (a text needs double quotes)");
+    if (parseNumber(word, number))
+      return number;
+    errorAt(wordLine, wordColumn, "Invalid value '" + wxString(word) + "' (a text needs double quotes)");
     return Json::Value(wxString(word).utf8_string());
   }
 
   // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-  static bool parseNumber(const std::wstring& word, Json::Value& number) {
+  static bool parseNumber(const std::wstring& word, Json::Value& number)
+  {
     size_t i = 0;
     const auto digits = [&] {
       const size_t start = i;
-      while (i < word.size() && word[i] >= L'0' && word[i] <= L'9') ++i;
+      while (i < word.size() && word[i] >= L'0' && word[i] <= L'9')
+        ++i;
       return i - start;
     };
-    if (i < word.size() && word[i] == L'-') ++i;
+    if (i < word.size() && word[i] == L'-')
+      ++i;
     const size_t intStart = i;
     const size_t intDigits = digits();
-    if (intDigits == 0 || (intDigits > 1 && word[intStart] == L'0')) return false;
+    if (intDigits == 0 || (intDigits > 1 && word[intStart] == L'0'))
+      return false;
     bool whole = true;
     if (i < word.size() && word[i] == L'.') {
       ++i;
-      if (digits() == 0) return false;
+      if (digits() == 0)
+        return false;
       whole = false;
     }
     if (i < word.size() && (word[i] == L'e' || word[i] == L'E')) {
       ++i;
-      if (i < word.size() && (word[i] == L'+' || word[i] == L'-')) ++i;
-      if (digits() == 0) return false;
+      if (i < word.size() && (word[i] == L'+' || word[i] == L'-'))
+        ++i;
+      if (digits() == 0)
+        return false;
       whole = false;
     }
-    if (i != word.size()) return false;
+    if (i != word.size())
+      return false;
     const std::string ascii(word.begin(), word.end());
-    if (whole && storeWhole(ascii, number)) return true;
+    if (whole && storeWhole(ascii, number))
+      return true;
     number = Json::Value(parseNumberText(ascii));
     return true;
   }
 
   // A whole number is kept as an integer while it fits in 64 bits; larger ones become doubles.
-  static bool storeWhole(const std::string& ascii, Json::Value& number) {
+  static bool storeWhole(const std::string& ascii, Json::Value& number)
+  {
     errno = 0;
     const long long signedValue = std::strtoll(ascii.c_str(), nullptr, 10);
     if (errno == 0) {
       number = Json::Value(static_cast<Json::Int64>(signedValue));
       return true;
     }
-    if (ascii[0] == '-') return false;
+    if (ascii[0] == '-')
+      return false;
     errno = 0;
     const unsigned long long unsignedValue = std::strtoull(ascii.c_str(), nullptr, 10);
-    if (errno != 0) return false;
+    if (errno != 0)
+      return false;
     number = Json::Value(static_cast<Json::UInt64>(unsignedValue));
     return true;
   }
 
-  std::string parseString() {
+  std::string parseString()
+  {
     advance();  // the opening quote
     std::wstring out;
     for (;;) {
@@ -255,8 +294,10 @@ class Parser {
     return wxString(out).utf8_string();
   }
 
-  void parseEscape(std::wstring& out, int escapeLine, int escapeColumn) {
-    if (atEnd()) return;  // the unterminated string is reported by the caller
+  void parseEscape(std::wstring& out, int escapeLine, int escapeColumn)
+  {
+    if (atEnd())
+      return;  // the unterminated string is reported by the caller
     const wchar_t c = peek();
     advance();
     switch (c) {
@@ -269,16 +310,16 @@ class Parser {
       case L'r': out += L'\r'; return;
       case L't': out += L'\t'; return;
       case L'u': parseUnicodeEscape(out); return;
-      default:
-        errorAt(escapeLine, escapeColumn,
-                wxString::Format("Invalid escape sequence '\\%c' in a string", c));
+      default: errorAt(escapeLine, escapeColumn, wxString::Format("Invalid escape sequence '\\%c' in a string", c));
     }
   }
 
-  bool readHex4(unsigned& code) {
+  bool readHex4(unsigned& code)
+  {
     code = 0;
     for (int n = 0; n < 4; ++n) {
-      if (atEnd() || !std::iswxdigit(peek())) return false;
+      if (atEnd() || !std::iswxdigit(peek()))
+        return false;
       const wchar_t c = peek();
       code = code * 16 + (c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10);
       advance();
@@ -286,7 +327,8 @@ class Parser {
     return true;
   }
 
-  void parseUnicodeEscape(std::wstring& out) {
+  void parseUnicodeEscape(std::wstring& out)
+  {
     unsigned code = 0;
     if (!readHex4(code)) {
       error("A '\\u' escape needs four hexadecimal digits");
@@ -332,16 +374,19 @@ class Parser {
 
 JsonReader::JsonReader(int maxErrors) : maxErrors(maxErrors) {}
 
-int JsonReader::Parse(const wxString& text, JsonValue* value) {
+int JsonReader::Parse(const wxString& text, JsonValue* value)
+{
   errorCount = 0;
   errors.clear();
   Parser parser(text, *this);
   Json::Value parsed = parser.parseDocument();
-  if (value) *value = JsonValue(std::move(parsed));
+  if (value)
+    *value = JsonValue(std::move(parsed));
   return errorCount;
 }
 
-void JsonReader::AddError(int line, int column, const wxString& description) {
+void JsonReader::AddError(int line, int column, const wxString& description)
+{
   ++errorCount;
   if (errorCount <= maxErrors) {
     errors.Add(wxString::Format("Error: line %d, col %d - %s", line, column, description));

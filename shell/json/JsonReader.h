@@ -9,7 +9,7 @@
 namespace brevlan {
 
 class JsonReader {
- public:
+public:
   // Keeps at most `maxErrors` error entries; the next error adds one "too many" line instead.
   explicit JsonReader(int maxErrors);
 
@@ -21,7 +21,7 @@ class JsonReader {
   // Records one error at a 1-based line and column of the text.
   void AddError(int line, int column, const wxString& description);
 
- private:
+private:
   int maxErrors;
   int errorCount = 0;
   wxArrayString errors;

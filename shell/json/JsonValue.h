@@ -20,7 +20,7 @@ enum class JsonType {
 };
 
 class JsonValue {
- public:
+public:
   // The null value.
   JsonValue() = default;
   // An empty value of the given type; JsonType::Invalid makes the "no value" marker.
@@ -67,7 +67,7 @@ class JsonValue {
   // The JsonCpp value underneath, for the writer; meaningless for the invalid value.
   const Json::Value& json() const { return value; }
 
- private:
+private:
   Json::Value value;
   bool valid = true;
 };

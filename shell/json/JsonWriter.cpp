@@ -10,7 +10,8 @@ namespace brevlan {
 
 namespace {
 
-void writeString(const std::string& text, std::string& out) {
+void writeString(const std::string& text, std::string& out)
+{
   out += '"';
   for (const char c : text) {
     switch (c) {
@@ -36,7 +37,8 @@ void writeString(const std::string& text, std::string& out) {
 
 // JSON has no form for infinities or NaN; such a number is written as null. A negative zero is
 // written with a fraction, since "-0" reads back as the integer 0 and the sign would be lost.
-void writeDouble(double number, std::string& out) {
+void writeDouble(double number, std::string& out)
+{
   if (!std::isfinite(number)) {
     out += "null";
     return;
@@ -48,7 +50,8 @@ void writeDouble(double number, std::string& out) {
   out += formatNumber(number);
 }
 
-void writeValue(const Json::Value& value, std::string& out) {
+void writeValue(const Json::Value& value, std::string& out)
+{
   switch (value.type()) {
     case Json::nullValue: out += "null"; return;
     case Json::booleanValue: out += value.asBool() ? "true" : "false"; return;
@@ -59,7 +62,8 @@ void writeValue(const Json::Value& value, std::string& out) {
     case Json::arrayValue: {
       out += '[';
       for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
-        if (i > 0) out += ',';
+        if (i > 0)
+          out += ',';
         writeValue(value[i], out);
       }
       out += ']';
@@ -69,7 +73,8 @@ void writeValue(const Json::Value& value, std::string& out) {
       out += '{';
       bool first = true;
       for (const std::string& key : value.getMemberNames()) {
-        if (!first) out += ',';
+        if (!first)
+          out += ',';
         first = false;
         writeString(key, out);
         out += " : ";
@@ -83,9 +88,11 @@ void writeValue(const Json::Value& value, std::string& out) {
 
 }  // namespace
 
-void JsonWriter::Write(const JsonValue& value, wxString& text) const {
+void JsonWriter::Write(const JsonValue& value, wxString& text) const
+{
   text.clear();
-  if (!value.IsValid()) return;
+  if (!value.IsValid())
+    return;
   std::string out;
   writeValue(value.json(), out);
   text = wxString::FromUTF8(out.data(), out.size());

@@ -7,7 +7,7 @@
 namespace brevlan {
 
 class JsonWriter {
- public:
+public:
   // Replaces `text` with the JSON text of `value`; the invalid value writes nothing.
   void Write(const JsonValue& value, wxString& text) const;
 };

@@ -1,7 +1,7 @@
 #include "log/GuiLogger.h"
 
-#include "log/TestJournal.h"
 #include "dialogs/Dialogs.h"
+#include "log/TestJournal.h"
 
 namespace brevlan::log {
 
@@ -12,8 +12,7 @@ bool isShownToUser(const wxLogLevel level)
   return level <= wxLOG_Warning;
 }
 
-void GuiLogger::DoLogRecord(const wxLogLevel level, const wxString& message,
-                            const wxLogRecordInfo& info)
+void GuiLogger::DoLogRecord(const wxLogLevel level, const wxString& message, const wxLogRecordInfo& info)
 {
   // Every record of the run passes here, also those the log window showed first.
   journalLine(wxString::Format("log %lu\t", static_cast<unsigned long>(level)) + journalEscape(message));

@@ -7,8 +7,7 @@
 
 namespace brevlan::log {
 
-class GuiLogger : public wxLogGui
-{
+class GuiLogger : public wxLogGui {
 public:
   ~GuiLogger() override;
 

@@ -11,8 +11,7 @@ wxString formatLogLine(const long long when, const wxString& message)
   return wxDateTime(wxLongLong(when)).Format("[%H:%M:%S] ") + message;
 }
 
-wxString LogFormatter::Format(wxLogLevel, const wxString& message,
-                              const wxLogRecordInfo& info) const
+wxString LogFormatter::Format(wxLogLevel, const wxString& message, const wxLogRecordInfo& info) const
 {
   return formatLogLine(info.timestampMS, message);
 }

@@ -5,13 +5,11 @@
 
 namespace brevlan::log {
 
-class LogFormatter : public wxLogFormatter
-{
+class LogFormatter : public wxLogFormatter {
 public:
   ~LogFormatter() override;
 
-  wxString Format(wxLogLevel level, const wxString& message,
-                  const wxLogRecordInfo& info) const override;
+  wxString Format(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) const override;
 };
 
 // The line for a message logged at `when` (milliseconds since 1970), in local time.

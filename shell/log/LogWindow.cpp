@@ -3,9 +3,9 @@
 #include "icons/AppIcons.h"
 #include "log/LogFormatter.h"
 #include "log/LogSave.h"
-#include "settings/Settings.h"
 #include "menu/AppMenu.h"
 #include "menu/AppMenuId.h"
+#include "settings/Settings.h"
 
 #include <wx/fontenum.h>
 #include <wx/frame.h>
@@ -74,10 +74,13 @@ void replaceSaveItem(wxFrame& frame)
   const wxString help = stock->GetHelp();
   menu->Destroy(stock);
   menu->Insert(position, IdSaveLog, label, help);
-  frame.Bind(wxEVT_MENU, [&frame](wxCommandEvent&) {
-    if (const wxTextCtrl* const text = firstTextControl(frame))
-      log::saveLogText(frame, *text);
-  }, IdSaveLog);
+  frame.Bind(
+      wxEVT_MENU,
+      [&frame](wxCommandEvent&) {
+        if (const wxTextCtrl* const text = firstTextControl(frame))
+          log::saveLogText(frame, *text);
+      },
+      IdSaveLog);
 }
 
 }  // namespace

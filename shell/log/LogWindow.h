@@ -10,8 +10,7 @@ class wxMenuEvent;
 
 namespace brevlan::log {
 
-class LogWindow : public wxLogWindow
-{
+class LogWindow : public wxLogWindow {
 public:
   LogWindow();
   ~LogWindow() override;

@@ -1,9 +1,9 @@
 #include "menu/AppMenu.h"
 
-#include "server/Srv.h"
-#include "settings/Settings.h"
 #include "menu/AppMenuId.h"
 #include "menu/AppMenuState.h"
+#include "server/Srv.h"
+#include "settings/Settings.h"
 
 #include <wx/accel.h>
 #include <wx/intl.h>
@@ -13,8 +13,7 @@
 namespace brevlan {
 namespace {
 
-wxMenuItem* newItem(wxMenu* menu, const int id, const char* label,
-                    const wxItemKind kind = wxITEM_NORMAL)
+wxMenuItem* newItem(wxMenu* menu, const int id, const char* label, const wxItemKind kind = wxITEM_NORMAL)
 {
   return new wxMenuItem(menu, id, wxGetTranslation(label), wxString(), kind);
 }
@@ -93,8 +92,7 @@ void buildAppMenu(wxMenu* const menu, const bool windowForm)
     addTrayItems(menu);
   menu->Append(newItem(menu, IdHideAllWindows, "Hide All Windows"));
   wxMenu* const advanced = newAdvancedMenu();
-  menu->Append(new wxMenuItem(menu, wxID_ANY, wxGetTranslation("Advanced"), wxString(),
-                              wxITEM_NORMAL, advanced));
+  menu->Append(new wxMenuItem(menu, wxID_ANY, wxGetTranslation("Advanced"), wxString(), wxITEM_NORMAL, advanced));
   menu->AppendSeparator();
   menu->Append(newItem(menu, IdExit, "Exit"));
   bindHandlers(menu);

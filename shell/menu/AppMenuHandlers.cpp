@@ -4,9 +4,9 @@
 #include "app/AppHooks.h"
 #include "app/IApp.h"
 #include "log/LogWindow.h"
+#include "menu/AppMenuId.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "menu/AppMenuId.h"
 #include "update/Updater.h"
 
 #include <wx/app.h>

@@ -35,15 +35,11 @@ void setChecked(wxMenu& menu, const int id, const bool checked)
 wxString serverToggleLabel(const ServerState serverState)
 {
   switch (serverState) {
-  case ServerStopped:
-  case ServerFailed:
-    return wxGetTranslation("Start Brevlan Server\tCtrl+S");
-  case ServerStarting:
-    return wxGetTranslation("Please Wait...");
-  case ServerRunning:
-    return wxGetTranslation("Stop Brevlan Server\tCtrl+S");
-  default:
-    return {};
+    case ServerStopped:
+    case ServerFailed: return wxGetTranslation("Start Brevlan Server\tCtrl+S");
+    case ServerStarting: return wxGetTranslation("Please Wait...");
+    case ServerRunning: return wxGetTranslation("Stop Brevlan Server\tCtrl+S");
+    default: return {};
   }
 }
 

@@ -10,8 +10,7 @@ class wxMenu;
 namespace brevlan {
 
 // Everything the menu's labels, enabled and checked states depend on.
-struct AppMenuInputs
-{
+struct AppMenuInputs {
   ServerState serverState = ServerStopped;
   bool hasServerLog = false;    // the server has reported its log file
   bool hideOnStart = false;     // setting HideOnStart

@@ -209,8 +209,8 @@ std::vector<char*> argumentPointers(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& arguments,
-                                                  EndHandler onEnd, std::string& error)
+std::unique_ptr<ChildProcess> ChildProcess::start(const std::vector<std::string>& arguments, EndHandler onEnd,
+                                                  std::string& error)
 {
   if (arguments.empty() || arguments[0].empty()) {
     error = "no program to start";

@@ -23,8 +23,8 @@ public:
 
   // Starts arguments[0] with the arguments (no shell, no path search), the parent's environment and
   // current folder. Null, with `error` set, when it cannot be started.
-  static std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
-                                             EndHandler onEnd, std::string& error);
+  static std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments, EndHandler onEnd,
+                                             std::string& error);
 
   // A child still running is not stopped: its standard input is closed, and it stays watched,
   // drained and is collected when it ends, without calling the end handler.

@@ -26,8 +26,7 @@ std::string::size_type readProgramName(const std::string& text, std::string& nam
 }
 
 // One following argument starting at `at` (not a blank); returns the position after it.
-std::string::size_type readArgument(const std::string& text, std::string::size_type at,
-                                    std::string& argument)
+std::string::size_type readArgument(const std::string& text, std::string::size_type at, std::string& argument)
 {
   bool quoted = false;
   while (at < text.size()) {

@@ -48,9 +48,8 @@ unsigned long realizedWindowId(wxWindow& window)
   return gdk_x11_window_get_xid(gdkWindow);
 }
 
-ClientMessageFilter::ClientMessageFilter(unsigned long window, unsigned long message,
-                                         std::function<void()> handler)
-  : windowId(window), messageId(message), onMessage(std::move(handler))
+ClientMessageFilter::ClientMessageFilter(unsigned long window, unsigned long message, std::function<void()> handler)
+    : windowId(window), messageId(message), onMessage(std::move(handler))
 {
   if (windowId == 0 || messageId == 0)
     return;
@@ -68,6 +67,5 @@ ClientMessageFilter::~ClientMessageFilter()
 bool ClientMessageFilter::matches(const void* xEvent) const
 {
   const auto* event = static_cast<const XEvent*>(xEvent);
-  return event->type == ClientMessage && event->xclient.window == windowId &&
-         event->xclient.message_type == messageId;
+  return event->type == ClientMessage && event->xclient.window == windowId && event->xclient.message_type == messageId;
 }

@@ -33,14 +33,18 @@ struct Transfer {
 };
 
 // Waits for the next event of `type` on the transfer's window; false when none came in time.
-bool waitForEvent(const Transfer& transfer, int type, XEvent& event) {
+bool waitForEvent(const Transfer& transfer, int type, XEvent& event)
+{
   const Clock::time_point deadline = Clock::now() + ownerPatience;
   while (true) {
-    if (XCheckTypedWindowEvent(transfer.display, transfer.window, type, &event)) return true;
+    if (XCheckTypedWindowEvent(transfer.display, transfer.window, type, &event))
+      return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0)
+      return false;
     pollfd descriptor{ConnectionNumber(transfer.display), POLLIN, 0};
-    if (::poll(&descriptor, 1, static_cast<int>(left.count())) < 0) return false;
+    if (::poll(&descriptor, 1, static_cast<int>(left.count())) < 0)
+      return false;
     XPending(transfer.display);
   }
 }
@@ -52,18 +56,19 @@ struct Property {
 };
 
 // Reads (and with `remove` deletes) the property, at most `maxBytes` of it.
-Property readProperty(const Transfer& transfer, std::size_t maxBytes, bool remove) {
+Property readProperty(const Transfer& transfer, std::size_t maxBytes, bool remove)
+{
   Property property;
   int format = 0;
   unsigned long items = 0;
   unsigned char* raw = nullptr;
   const long words = static_cast<long>(maxBytes / 4 + 1);
-  if (XGetWindowProperty(transfer.display, transfer.window, transfer.property, 0, words,
-                         remove ? True : False, AnyPropertyType, &property.type, &format, &items,
-                         &property.bytesAfter, &raw) != Success)
+  if (XGetWindowProperty(transfer.display, transfer.window, transfer.property, 0, words, remove ? True : False,
+                         AnyPropertyType, &property.type, &format, &items, &property.bytesAfter, &raw) != Success)
     return property;
   const XData data(raw);
-  if (raw != nullptr && format == 8) property.data.assign(reinterpret_cast<char*>(raw), items);
+  if (raw != nullptr && format == 8)
+    property.data.assign(reinterpret_cast<char*>(raw), items);
   if (raw != nullptr && format == 32 && items > 0 && property.type == transfer.incremental)
     property.data = std::to_string(*reinterpret_cast<unsigned long*>(raw));
   return property;
@@ -71,7 +76,8 @@ Property readProperty(const Transfer& transfer, std::size_t maxBytes, bool remov
 
 // The pieces of an incremental transfer, each announced by a new value of the property, until the
 // empty piece that ends it.
-SelectionBytes readIncrements(const Transfer& transfer, std::size_t maxBytes) {
+SelectionBytes readIncrements(const Transfer& transfer, std::size_t maxBytes)
+{
   SelectionBytes result;
   // Notices of the property so far (the owner's announcement) are no pieces.
   XSync(transfer.display, False);
@@ -95,7 +101,8 @@ SelectionBytes readIncrements(const Transfer& transfer, std::size_t maxBytes) {
   return SelectionBytes();
 }
 
-SelectionBytes readConverted(const Transfer& transfer, std::size_t maxBytes) {
+SelectionBytes readConverted(const Transfer& transfer, std::size_t maxBytes)
+{
   const Property first = readProperty(transfer, maxBytes, false);
   if (first.type == transfer.incremental) {
     // The owner's announced size, when it gives one, is a lower bound of what it will send.
@@ -110,18 +117,21 @@ SelectionBytes readConverted(const Transfer& transfer, std::size_t maxBytes) {
 
 }  // namespace
 
-SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes) {
+SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes)
+{
   const DisplayConnection connection(XOpenDisplay(displayName));
-  if (!connection) return SelectionBytes();
+  if (!connection)
+    return SelectionBytes();
   Display* display = connection.get();
   const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-  if (XGetSelectionOwner(display, clipboard) == None) return SelectionBytes();
+  if (XGetSelectionOwner(display, clipboard) == None)
+    return SelectionBytes();
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display, window, PropertyChangeMask);
   const Transfer transfer{display, window, XInternAtom(display, "BREVLAN_CLIPBOARD", False),
                           XInternAtom(display, "INCR", False)};
-  XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False),
-                    transfer.property, window, CurrentTime);
+  XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), transfer.property, window,
+                    CurrentTime);
   XFlush(display);
   XEvent event;
   if (!waitForEvent(transfer, SelectionNotify, event) || event.xselection.property == None)

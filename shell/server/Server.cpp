@@ -77,10 +77,10 @@ wxString ServerWindowSystem::processFilePath(long pid)
 }
 
 Server::Server(std::function<ServerCommand()> command)
-  : wxFrame(nullptr, wxID_ANY, "com.brevlan.gui"),
-    watchdog(this),
-    system(watchdog, std::move(command)),
-    serverControl(system)
+    : wxFrame(nullptr, wxID_ANY, "com.brevlan.gui"),
+      watchdog(this),
+      system(watchdog, std::move(command)),
+      serverControl(system)
 {
   Bind(wxEVT_TIMER, &Server::onTimer, this);
   // Realized but never mapped: the window exists for the ready message, which X delivers to it

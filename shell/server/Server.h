@@ -18,7 +18,7 @@ namespace brevlan {
 class ServerWindowSystem : public ServerSystem {
 public:
   ServerWindowSystem(wxTimer& watchdog, std::function<ServerCommand()> command)
-    : watchdog(watchdog), commandSource(std::move(command))
+      : watchdog(watchdog), commandSource(std::move(command))
   {
   }
   long findServerProcess() override;

@@ -10,9 +10,8 @@
 wxString configFolder()
 {
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  const wxString base = configHome != nullptr && configHome[0] == '/'
-                            ? wxString::FromUTF8(configHome)
-                            : wxGetHomeDir() + "/.config";
+  const wxString base =
+      configHome != nullptr && configHome[0] == '/' ? wxString::FromUTF8(configHome) : wxGetHomeDir() + "/.config";
   return base + "/Brevlan";
 }
 

@@ -54,8 +54,9 @@ private:
 class ReplacementFile {
 public:
   explicit ReplacementFile(const std::string& target)
-    : path(folderOf(target) + "/." + nameOf(target) + ".XXXXXX"), file(::mkostemp(&path[0], O_CLOEXEC)),
-      error(file.valid() ? 0 : errno)
+      : path(folderOf(target) + "/." + nameOf(target) + ".XXXXXX"),
+        file(::mkostemp(&path[0], O_CLOEXEC)),
+        error(file.valid() ? 0 : errno)
   {
   }
 

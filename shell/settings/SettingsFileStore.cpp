@@ -34,15 +34,17 @@ wxString describe(int error)
 namespace settingsdetail {
 
 SettingsSource::SettingsSource(const wxString& path)
-  : read(readSettingsFile(fileBytes(path))), stream(read.bytes.data(), read.bytes.size())
+    : read(readSettingsFile(fileBytes(path))), stream(read.bytes.data(), read.bytes.size())
 {
 }
 
 }  // namespace settingsdetail
 
 SettingsFileStore::SettingsFileStore(const wxString& path)
-  : SettingsSource(path), wxFileConfig(stream), path(path),
-    keepDamagedFile(read.outcome == SettingsFileRead::TooLarge)
+    : SettingsSource(path),
+      wxFileConfig(stream),
+      path(path),
+      keepDamagedFile(read.outcome == SettingsFileRead::TooLarge)
 {
   DisableAutoSave();
   reportRead();
@@ -56,8 +58,9 @@ SettingsFileStore::~SettingsFileStore()
 void SettingsFileStore::reportRead() const
 {
   if (read.outcome == SettingsFileRead::Failed) {
-    reportSettingsProblem(errorCause(path, read.error), wxString::Format("%s cannot be read (%s); the defaults are used.",
-                                                                   path, describe(read.error)));
+    reportSettingsProblem(
+        errorCause(path, read.error),
+        wxString::Format("%s cannot be read (%s); the defaults are used.", path, describe(read.error)));
     return;
   }
   if (read.outcome == SettingsFileRead::TooLarge)

@@ -2,10 +2,10 @@
 // and the setting each item writes.
 #include "CaseName.h"
 #include "GuiSession.h"
-#include "settings/Settings.h"
 #include "menu/AppMenu.h"
 #include "menu/AppMenuId.h"
 #include "menu/AppMenuState.h"
+#include "settings/Settings.h"
 
 #include <wx/menu.h>
 
@@ -28,8 +28,7 @@ std::string describe(const wxMenu& menu)
       text += "-";
       continue;
     }
-    text += std::to_string(item->GetId() > 0 ? item->GetId() : 0) + ":" +
-            item->GetItemLabel().ToStdString();
+    text += std::to_string(item->GetId() > 0 ? item->GetId() : 0) + ":" + item->GetItemLabel().ToStdString();
     if (item->IsCheckable())
       text += "(check)";
     if (item->GetSubMenu())
@@ -42,8 +41,7 @@ const std::string advanced =
     "0:Advanced [48:Show Gui Log | 80:Show Server Log | - | 128:Auto Start Server(check) | "
     "112:Hide On Start(check) | - | 96:Reset Dialogs]";
 
-class AppMenuTest : public testing::Test
-{
+class AppMenuTest : public testing::Test {
 protected:
   void SetUp() override { guitest::GuiSession::get(); }
 };
@@ -55,7 +53,8 @@ TEST_F(AppMenuTest, TrayFormHoldsTheTrayItemsInOrder)
   EXPECT_EQ(describe(menu),
             "32:Start Brevlan Server\tCtrl+S | - | 192:Devices\tCtrl+1 | 208:Preferences\tCtrl+2 | "
             "224:Inspector\tCtrl+3 | 240:About\tCtrl+4 | - | 144:Check For Update | - | "
-            "256:Hide All Windows | " + advanced + " | - | 16:Exit");
+            "256:Hide All Windows | " +
+                advanced + " | - | 16:Exit");
 }
 
 TEST_F(AppMenuTest, WindowFormSurroundsTheWindowsOwnItems)
@@ -63,9 +62,9 @@ TEST_F(AppMenuTest, WindowFormSurroundsTheWindowsOwnItems)
   wxMenu menu;
   menu.Append(wxID_CLOSE, "Close");
   buildAppMenu(&menu, true);
-  EXPECT_EQ(describe(menu),
-            "32:Start Brevlan Server\tCtrl+S | - | 176:New Window\tCtrl+D | - | " +
-                std::to_string(wxID_CLOSE) + ":Close | - | 256:Hide All Windows | " + advanced + " | - | 16:Exit");
+  EXPECT_EQ(describe(menu), "32:Start Brevlan Server\tCtrl+S | - | 176:New Window\tCtrl+D | - | " +
+                                std::to_string(wxID_CLOSE) + ":Close | - | 256:Hide All Windows | " + advanced +
+                                " | - | 16:Exit");
 }
 
 TEST_F(AppMenuTest, WindowFormOfAnEmptyMenuHasNoDoubleSeparator)
@@ -74,11 +73,11 @@ TEST_F(AppMenuTest, WindowFormOfAnEmptyMenuHasNoDoubleSeparator)
   buildAppMenu(&menu, true);
   EXPECT_EQ(describe(menu),
             "32:Start Brevlan Server\tCtrl+S | - | 176:New Window\tCtrl+D | - | "
-            "256:Hide All Windows | " + advanced + " | - | 16:Exit");
+            "256:Hide All Windows | " +
+                advanced + " | - | 16:Exit");
 }
 
-struct StateCase
-{
+struct StateCase {
   ServerState serverState;
   bool hasServerLog;
   bool hideOnStart;
@@ -94,9 +93,7 @@ void PrintTo(const StateCase& c, std::ostream* out)
        << (c.hideOnStart ? ", hide on start" : "") << (c.autoStart ? ", auto start" : "");
 }
 
-class AppMenuStateTest : public testing::TestWithParam<StateCase>
-{
-};
+class AppMenuStateTest : public testing::TestWithParam<StateCase> {};
 
 TEST_P(AppMenuStateTest, FollowsServerStateAndSettings)
 {
@@ -126,12 +123,11 @@ TEST_P(AppMenuStateTest, FollowsServerStateAndSettings)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AppMenuStateTest,
-    testing::Values(
-        StateCase{ServerStopped, false, false, true, "Start Brevlan Server\tCtrl+S", true, false},
-        StateCase{ServerStarting, false, true, false, "Please Wait...", false, false},
-        StateCase{ServerRunning, true, false, false, "Stop Brevlan Server\tCtrl+S", true, true},
-        StateCase{ServerRunning, false, true, true, "Stop Brevlan Server\tCtrl+S", true, true},
-        StateCase{ServerFailed, true, true, true, "Start Brevlan Server\tCtrl+S", true, false}),
+    testing::Values(StateCase{ServerStopped, false, false, true, "Start Brevlan Server\tCtrl+S", true, false},
+                    StateCase{ServerStarting, false, true, false, "Please Wait...", false, false},
+                    StateCase{ServerRunning, true, false, false, "Stop Brevlan Server\tCtrl+S", true, true},
+                    StateCase{ServerRunning, false, true, true, "Stop Brevlan Server\tCtrl+S", true, true},
+                    StateCase{ServerFailed, true, true, true, "Start Brevlan Server\tCtrl+S", true, false}),
     testsupport::CaseName());
 
 TEST_F(AppMenuTest, AnUnknownStateLeavesTheToggleAlone)

@@ -31,7 +31,8 @@ protected:
     options.insert(options.begin(), testsupport::programPath("BrevlanServer"));
     options.push_back("--record=" + recordPath());
     std::string error;
-    auto child = ChildProcess::start(options, [this] { ++ends; }, error);
+    auto child = ChildProcess::start(
+        options, [this] { ++ends; }, error);
     EXPECT_TRUE(child) << error;
     return child;
   }
@@ -95,7 +96,8 @@ TEST_F(LaunchedChild, ClosingItsInputEndsIt)
 TEST_F(LaunchedChild, AMissingExecutableCannotStart)
 {
   std::string error;
-  auto child = ChildProcess::start({folder / "no such/BrevlanServer", "-trace"}, [] {}, error);
+  auto child = ChildProcess::start(
+      {folder / "no such/BrevlanServer", "-trace"}, [] {}, error);
   EXPECT_FALSE(child);
   EXPECT_FALSE(error.empty());
 }

@@ -17,15 +17,16 @@ namespace {
 const std::string secret = "hunter2";
 const std::string nothingRead = "tried [\"\",\"\",\"\",\"\",\"\"]";
 
-std::string htmlPage(const std::string& body) {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>waiting</title></head><body>" +
-         body + "</body></html>\n";
+std::string htmlPage(const std::string& body)
+{
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>waiting</title></head><body>" + body +
+         "</body></html>\n";
 }
 
-testsupport::ScriptedReply htmlReply(const std::string& html) {
+testsupport::ScriptedReply htmlReply(const std::string& html)
+{
   testsupport::ScriptedReply reply;
-  reply.headers = {{"Content-Type", "text/html; charset=utf-8"},
-                   {"Content-Length", std::to_string(html.size())}};
+  reply.headers = {{"Content-Type", "text/html; charset=utf-8"}, {"Content-Length", std::to_string(html.size())}};
   reply.body = html;
   return reply;
 }
@@ -46,31 +47,33 @@ const std::string clipboardTries = R"(
 )";
 
 class ClipboardGate : public WebWindowFixture {
- protected:
+protected:
   // Another X client takes the clipboard, which no one owned, with `text`; returns once it owns it.
-  void ownClipboard(const std::string& text) {
+  void ownClipboard(const std::string& text)
+  {
     const std::string file = folder / "clipboard.txt";
     testsupport::writeFile(file, text);
     owner = std::make_unique<testsupport::SpawnedProcess>(
-        std::vector<std::string>{"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", file},
-        environment(""));
+        std::vector<std::string>{"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", file}, environment(""));
     ASSERT_TRUE(testsupport::waitUntil([&] { return shelltest::clipboardOwned(display()); }, webPatience));
   }
 
   // The clipboard's text as another client reads it.
-  std::string clipboardNow() const {
+  std::string clipboardNow() const
+  {
     const std::string output = folder / "clipboard-read.txt";
-    testsupport::SpawnedProcess reader({"/usr/bin/xclip", "-o", "-selection", "clipboard"},
-                                       environment(""), output);
+    testsupport::SpawnedProcess reader({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, environment(""), output);
     reader.waitForExit(webPatience);
     return testsupport::readFile(output);
   }
 
-  std::string foreignUrl(const std::string& path) const {
+  std::string foreignUrl(const std::string& path) const
+  {
     return "http://127.0.0.1:" + std::to_string(foreign.port()) + path;
   }
 
-  std::string shownTitles() const {
+  std::string shownTitles() const
+  {
     std::string titles;
     for (const shelltest::XWindow& window : shelltest::titledWindows(display()))
       titles += window.title.substr(0, 200) + "\n";
@@ -79,13 +82,13 @@ class ClipboardGate : public WebWindowFixture {
 
   // Waits for a window titled `title` for as long as the shown titles keep changing: pages that
   // report each step in their title are given time by their progress, not by the machine's load.
-  bool waitForTitleWhileTitlesChange(const std::string& title) const {
+  bool waitForTitleWhileTitlesChange(const std::string& title) const
+  {
     std::string last = shownTitles();
     for (;;) {
       std::string now;
       testsupport::waitUntil(
-          [&] { return shelltest::windowTitled(display(), title) != 0 || (now = shownTitles()) != last; },
-          webPatience);
+          [&] { return shelltest::windowTitled(display(), title) != 0 || (now = shownTitles()) != last; }, webPatience);
       if (shelltest::windowTitled(display(), title) != 0)
         return true;
       if (now == last)
@@ -94,10 +97,12 @@ class ClipboardGate : public WebWindowFixture {
     }
   }
 
-  size_t count(const std::string& text) const {
+  size_t count(const std::string& text) const
+  {
     const std::string all = journal();
     size_t found = 0;
-    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++found;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+      ++found;
     return found;
   }
 
@@ -114,15 +119,21 @@ struct NeverCommitted {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const NeverCommitted& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NeverCommitted& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
-class LoadThatNeverCommits : public ClipboardGate,
-                             public testing::WithParamInterface<NeverCommitted> {};
+class LoadThatNeverCommits : public ClipboardGate, public testing::WithParamInterface<NeverCommitted> {};
 
-TEST_P(LoadThatNeverCommits, LeavesTheClipboardShut) {
+TEST_P(LoadThatNeverCommits, LeavesTheClipboardShut)
+{
   const NeverCommitted& c = GetParam();
-  foreign.setReply("/attack.html", htmlReply(htmlPage(R"(<button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">go</button><script>)" +
-      clipboardTries + R"(
+  foreign.setReply(
+      "/attack.html",
+      htmlReply(
+          htmlPage(R"(<button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">go</button><script>)" +
+                   clipboardTries + R"(
     var params = new URLSearchParams(location.search);
     var target = decodeURIComponent(location.hash.substring(1)) + params.get('path');
     function report(text) {
@@ -141,7 +152,8 @@ TEST_P(LoadThatNeverCommits, LeavesTheClipboardShut) {
   const std::string attack = foreignUrl("/attack.html?") + c.query;
   setServerPage("face/index.html", htmlPage(std::string(R"(<script>
     var attack = ')") + attack + R"(#' + encodeURIComponent(location.origin);
-    if (!)" + (c.fromAFrame ? "true" : "false") + R"() {
+    if (!)" + (c.fromAFrame ? "true" : "false") +
+                                            R"() {
       location.href = attack;
     } else {
       window.addEventListener('message', function (event) { document.title = event.data; });
@@ -163,23 +175,28 @@ TEST_P(LoadThatNeverCommits, LeavesTheClipboardShut) {
   EXPECT_EQ(clipboardNow(), secret);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, LoadThatNeverCommits,
-    testing::Values(NeverCommitted{"StoppedServerPage", "path=/held/page.html&stop=1", false},
-                    NeverCommitted{"ServerDownload", "path=/face/movie.mp4", false},
-                    NeverCommitted{"FrameSendsTheTopToADownload", "path=/face/movie.mp4", true}),
-    [](const testing::TestParamInfo<NeverCommitted>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loads, LoadThatNeverCommits,
+                         testing::Values(NeverCommitted{"StoppedServerPage", "path=/held/page.html&stop=1", false},
+                                         NeverCommitted{"ServerDownload", "path=/face/movie.mp4", false},
+                                         NeverCommitted{"FrameSendsTheTopToADownload", "path=/face/movie.mp4", true}),
+                         [](const testing::TestParamInfo<NeverCommitted>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A trusted page holds a frame of another origin; the window goes on to another trusted page and
 // that page goes back. The page and its frame come back as new: the frame's calls are refused
 // again and the clipboard stays shut for it.
 class ReturnThroughHistory : public ClipboardGate, public testing::WithParamInterface<bool> {};
 
-TEST_P(ReturnThroughHistory, JudgesThePageAgain) {
+TEST_P(ReturnThroughHistory, JudgesThePageAgain)
+{
   const bool byClickInTheFrame = GetParam();
   // The frame tries the clipboard and the bridge each time it is shown, and tells its page.
-  foreign.setReply("/spy.html", htmlReply(htmlPage(R"(<button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">next</button><script>)" +
-      clipboardTries + R"(
+  foreign.setReply(
+      "/spy.html",
+      htmlReply(htmlPage(
+          R"(<button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">next</button><script>)" +
+          clipboardTries + R"(
     document.getElementById('b').onclick = function () {
       top.location = document.referrer + 'face/next.html';
     };
@@ -201,12 +218,14 @@ TEST_P(ReturnThroughHistory, JudgesThePageAgain) {
     });
     window.addEventListener('message', function (event) {
       if (visit > 1) document.title = 'back ' + event.data;
-      else if ()") + (byClickInTheFrame ? "true" : "false") + R"() document.title = 'framed';
+      else if ()") + (byClickInTheFrame ? "true" : "false") +
+                                            R"() document.title = 'framed';
       else location.href = '/face/next.html';
     });
     var frame = document.createElement('iframe');
     frame.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';
-    frame.src = ')" + foreignUrl("/spy.html") + R"(';
+    frame.src = ')" + foreignUrl("/spy.html") +
+                                            R"(';
     document.body.appendChild(frame);
     </script>)"));
   ownClipboard(secret);
@@ -238,11 +257,15 @@ struct FrameOrigin {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const FrameOrigin& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FrameOrigin& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class FramesByOrigin : public ClipboardGate, public testing::WithParamInterface<FrameOrigin> {};
 
-TEST_P(FramesByOrigin, DecideTheBridge) {
+TEST_P(FramesByOrigin, DecideTheBridge)
+{
   const FrameOrigin& c = GetParam();
   installWithPages();
   setServerPage("face/sandboxed.html", htmlPage(R"(<textarea id="t"></textarea><script>
@@ -266,27 +289,26 @@ TEST_P(FramesByOrigin, DecideTheBridge) {
   EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, FramesByOrigin,
-    testing::Values(
-        FrameOrigin{"SameOriginBlob", R"(
+INSTANTIATE_TEST_SUITE_P(Frames, FramesByOrigin,
+                         testing::Values(FrameOrigin{"SameOriginBlob", R"(
           var html = '<script>parent.brevlan.call("textSet", ["k", "from the frame"])' +
                      '.then(function () { parent.postMessage("tried", "*"); });<\/script>';
           var frame = document.createElement('iframe');
           frame.src = URL.createObjectURL(new Blob([html], {type: 'text/html'}));
           document.body.appendChild(frame);)",
-                    "\"from the frame\"", false},
-        FrameOrigin{"SandboxedServerPage", R"(
+                                                     "\"from the frame\"", false},
+                                         FrameOrigin{"SandboxedServerPage", R"(
           var frame = document.createElement('iframe');
           frame.setAttribute('sandbox', 'allow-scripts allow-top-navigation');
           frame.src = '/face/sandboxed.html';
           document.body.appendChild(frame);)",
-                    "undefined", true}),
-    [](const testing::TestParamInfo<FrameOrigin>& info) { return std::string(info.param.name); });
+                                                     "undefined", true}),
+                         [](const testing::TestParamInfo<FrameOrigin>& info) { return std::string(info.param.name); });
 
 // Two windows call the bridge in loops at once, values of 64 KiB included; every result is the
 // one its own call asked for.
-TEST_F(ClipboardGate, CallsOfTwoWindowsNeverMix) {
+TEST_F(ClipboardGate, CallsOfTwoWindowsNeverMix)
+{
   installWithPages();
   const std::string loop = R"(
     function loop(name, rounds) {
@@ -335,11 +357,15 @@ struct UnusableText {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const UnusableText& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnusableText& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class UnusableClipboard : public ClipboardGate, public testing::WithParamInterface<UnusableText> {};
 
-TEST_P(UnusableClipboard, IsRefusedWithItsReason) {
+TEST_P(UnusableClipboard, IsRefusedWithItsReason)
+{
   installWithPages();
   setSettings("AutoStartServer=0\n");
   setLocalPage(pageRunning(R"(
@@ -353,8 +379,8 @@ TEST_P(UnusableClipboard, IsRefusedWithItsReason) {
   ownClipboard(GetParam().text());
   start();
   EXPECT_NE(waitForTitle("answered undefined"), 0u) << journal();
-  EXPECT_NE(journal().find("box 261\tBrevlan Media Server\t" + std::string(GetParam().box) + "\n"),
-            std::string::npos) << journal();
+  EXPECT_NE(journal().find("box 261\tBrevlan Media Server\t" + std::string(GetParam().box) + "\n"), std::string::npos)
+      << journal();
 }
 
 INSTANTIATE_TEST_SUITE_P(

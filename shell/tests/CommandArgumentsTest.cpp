@@ -39,17 +39,13 @@ const ArgumentCase argumentCases[] = {
     {"newWin", "[]", "Invalid number of arguments for newWin() command"},
     {"newWin", R"(["http://127.0.0.1/", 1])", "Invalid number of arguments for newWin() command"},
     {"openWin", noText, "Invalid number of arguments for openWin() command"},
-    {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", 500])",
-     "Invalid number of arguments for openWin() command"},
+    {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", 500])", "Invalid number of arguments for openWin() command"},
     {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", 500, 400, 1])",
      "Invalid number of arguments for openWin() command"},
-    {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", "500", 400])",
-     "Width and hieght should be integers"},
-    {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", 500, 400.5])",
-     "Width and hieght should be integers"},
+    {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", "500", 400])", "Width and hieght should be integers"},
+    {"openWin", R"(["n", "http://127.0.0.1:1/none", "t", 500, 400.5])", "Width and hieght should be integers"},
     {"openWin", R"(["", "http://127.0.0.1:1/none", "t", 500, 400])", "Window name is required"},
-    {"openWin", R"(["", "http://127.0.0.1:1/none", "t", "500", 400])",
-     "Width and hieght should be integers"},
+    {"openWin", R"(["", "http://127.0.0.1:1/none", "t", "500", 400])", "Width and hieght should be integers"},
     {"setUpdateInterval", noText, "Invalid update interval"},
     {"setUpdateInterval", "[]", "Invalid update interval"},
     {"setUpdateInterval", "[3600, 1]", "Invalid update interval"},
@@ -79,7 +75,8 @@ const ArgumentCase argumentCases[] = {
     {"winPropDel", R"(["a", "b"])", "winPropDel command requires one argument"},
 };
 
-TEST(CommandArguments, WrongCountsAndKindsGiveTheCommandsTexts) {
+TEST(CommandArguments, WrongCountsAndKindsGiveTheCommandsTexts)
+{
   for (const ArgumentCase& test : argumentCases) {
     SCOPED_TRACE(std::string(test.command) + " " + (test.args != noText ? test.args : "(no text)"));
     const auto outcome = callCommand(test.command, test.args);
@@ -89,7 +86,8 @@ TEST(CommandArguments, WrongCountsAndKindsGiveTheCommandsTexts) {
 }
 
 // A window that is not a web window has no per-window data: these calls do nothing and succeed.
-TEST(CommandArguments, WebWindowCommandsFromAnotherWindowSucceedWithoutResult) {
+TEST(CommandArguments, WebWindowCommandsFromAnotherWindowSucceedWithoutResult)
+{
   const ArgumentCase quietCalls[] = {
       {"winPropSet", R"(["k", {"a": 1}])", ""},
       {"winPropGet", R"(["k"])", ""},

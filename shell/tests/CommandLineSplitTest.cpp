@@ -1,5 +1,5 @@
-#include "server/ServerCommandLine.h"
 #include "platform/CommandLineSplit.h"
+#include "server/ServerCommandLine.h"
 
 #include "CommandLineCases.h"
 
@@ -22,8 +22,7 @@ TEST_P(WindowsCommandLine, ArgumentsAloneSplitAsAfterAProgramName)
       << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, WindowsCommandLine, testing::ValuesIn(commandLineCases()),
-                         CommandLineCaseName());
+INSTANTIATE_TEST_SUITE_P(Rules, WindowsCommandLine, testing::ValuesIn(commandLineCases()), CommandLineCaseName());
 
 // An installation folder with any characters gives the server exactly its paths: the program named
 // apart, the script quoted in the arguments.

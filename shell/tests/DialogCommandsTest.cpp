@@ -23,7 +23,7 @@ using commandtest::noResult;
 using commandtest::noText;
 
 class DialogCommands : public testing::Test {
- protected:
+protected:
   DialogCommands() { guitest::GuiSession::get(); }
 
   static wxString lastOpenFolder() { return settingsStore().Read("LastOpenFolder", "<unset>"); }
@@ -32,7 +32,8 @@ class DialogCommands : public testing::Test {
   testsupport::TempFolder folder;
 };
 
-TEST_F(DialogCommands, AlertShowsTheTextCaptionedWithTheProgramsName) {
+TEST_F(DialogCommands, AlertShowsTheTextCaptionedWithTheProgramsName)
+{
   const auto outcome = callCommand("alert", R"(["Done: 3 files"])");
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.result, noResult);
@@ -42,7 +43,8 @@ TEST_F(DialogCommands, AlertShowsTheTextCaptionedWithTheProgramsName) {
   EXPECT_EQ(dialogs.asked[0].style, 2053);
 }
 
-TEST_F(DialogCommands, ConfirmIsTrueOnlyForOk) {
+TEST_F(DialogCommands, ConfirmIsTrueOnlyForOk)
+{
   const struct {
     int answer;
     const char* result;
@@ -58,7 +60,8 @@ TEST_F(DialogCommands, ConfirmIsTrueOnlyForOk) {
   EXPECT_EQ(dialogs.asked[0].style, 1045);
 }
 
-TEST_F(DialogCommands, PromptGivesTheTextOnOkAndNullOtherwise) {
+TEST_F(DialogCommands, PromptGivesTheTextOnOkAndNullOtherwise)
+{
   dialogs.pathOrText = wxString();
   EXPECT_EQ(callCommand("prompt", R"(["Name?"])").result, R"("")");
   dialogs.pathOrText = "Ann \"A\"";
@@ -72,7 +75,8 @@ TEST_F(DialogCommands, PromptGivesTheTextOnOkAndNullOtherwise) {
   EXPECT_EQ(dialogs.asked[2].caption, "Brevlan Media Server");
 }
 
-TEST_F(DialogCommands, ChooseFileStartsAtHomeAndRemembersTheChosenFilesFolder) {
+TEST_F(DialogCommands, ChooseFileStartsAtHomeAndRemembersTheChosenFilesFolder)
+{
   const std::string chosen = folder / "a b/movie.mkv";
   testsupport::writeFile(chosen, "x");
   dialogs.pathOrText = wxString::FromUTF8(chosen);
@@ -92,7 +96,8 @@ TEST_F(DialogCommands, ChooseFileStartsAtHomeAndRemembersTheChosenFilesFolder) {
   EXPECT_EQ(dialogs.asked[1].extra, wxString::FromUTF8(folder / "a b"));
 }
 
-TEST_F(DialogCommands, AFolderThatHasGoneStartsAtHomeAgain) {
+TEST_F(DialogCommands, AFolderThatHasGoneStartsAtHomeAgain)
+{
   const std::string gone = folder / "gone";
   std::filesystem::create_directory(gone);
   settingsStore().Write("LastOpenFolder", wxString::FromUTF8(gone));
@@ -105,7 +110,8 @@ TEST_F(DialogCommands, AFolderThatHasGoneStartsAtHomeAgain) {
   EXPECT_EQ(dialogs.asked[1].extra, wxGetUserHome(wxString()));
 }
 
-TEST_F(DialogCommands, ChooseFolderRemembersTheFolderItself) {
+TEST_F(DialogCommands, ChooseFolderRemembersTheFolderItself)
+{
   dialogs.pathOrText = wxString::FromUTF8(folder.path().string());
   const auto outcome = callCommand("chooseFolder", R"(["Where?"])");
   EXPECT_EQ(outcome.result, "\"" + wxString::FromUTF8(folder.path().string()) + "\"");

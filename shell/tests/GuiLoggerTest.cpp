@@ -20,7 +20,7 @@ using namespace brevlan;
 TEST(GuiLoggerLevels, OnlyFatalErrorAndWarningReachTheUser)
 {
   const std::pair<wxLogLevel, bool> levels[] = {
-      {wxLOG_FatalError, true}, {wxLOG_Error, true},  {wxLOG_Warning, true},
+      {wxLOG_FatalError, true}, {wxLOG_Error, true},   {wxLOG_Warning, true},
       {wxLOG_Message, false},   {wxLOG_Status, false}, {wxLOG_Info, false},
       {wxLOG_Debug, false},     {wxLOG_Trace, false},  {wxLOG_Trace + 3, false}};
   for (const auto& [level, shown] : levels)
@@ -29,8 +29,7 @@ TEST(GuiLoggerLevels, OnlyFatalErrorAndWarningReachTheUser)
 
 // Message boxes seen while the event loop runs (also inside a modal box's own loop); each is
 // answered at once so the program goes on.
-struct MessageBoxWatch
-{
+struct MessageBoxWatch {
   std::vector<std::string> texts;
 
   static gboolean look(gpointer data)
@@ -43,8 +42,7 @@ struct MessageBoxWatch
         continue;
       gchar* text = nullptr;
       g_object_get(window, "text", &text, nullptr);
-      watch.texts.push_back(std::string(gtk_window_get_title(GTK_WINDOW(window)) ?: "") + "|" +
-                            (text ? text : ""));
+      watch.texts.push_back(std::string(gtk_window_get_title(GTK_WINDOW(window)) ?: "") + "|" + (text ? text : ""));
       g_free(text);
       gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
     }
@@ -59,8 +57,7 @@ struct MessageBoxWatch
 };
 
 // The toolkit's own modal windows seen while the event loop runs; each is closed at once.
-struct ModalWindowWatch
-{
+struct ModalWindowWatch {
   std::vector<std::string> titles;
 
   static gboolean look(gpointer data)
@@ -83,8 +80,7 @@ struct ModalWindowWatch
   guint source;
 };
 
-class GuiLoggerTest : public testing::Test
-{
+class GuiLoggerTest : public testing::Test {
 protected:
   void SetUp() override
   {
@@ -100,8 +96,7 @@ TEST_F(GuiLoggerTest, AWarningShowsAMessageBox)
   wxLogWarning("Unable to stop external server process.");
   ASSERT_TRUE(guitest::runUntil([&] { return !watch.texts.empty(); }));
   ASSERT_EQ(watch.texts.size(), 1u);
-  EXPECT_NE(watch.texts[0].find("Unable to stop external server process."), std::string::npos)
-      << watch.texts[0];
+  EXPECT_NE(watch.texts[0].find("Unable to stop external server process."), std::string::npos) << watch.texts[0];
 }
 
 TEST_F(GuiLoggerTest, MessagesInfoAndDebugShowNoBox)

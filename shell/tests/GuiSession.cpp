@@ -8,7 +8,6 @@
 #include "tray/TrayIcon.h"
 #include "update/Updater.h"
 
-
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/init.h>
@@ -17,12 +16,12 @@
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace guitest {
 
@@ -46,10 +45,7 @@ public:
     if (session)
       session->reset();
   }
-  void OnTestProgramEnd(const testing::UnitTest&) override
-  {
-    session.reset();
-  }
+  void OnTestProgramEnd(const testing::UnitTest&) override { session.reset(); }
 };
 
 [[maybe_unused]] const bool listening = [] {
@@ -144,9 +140,8 @@ void GuiSession::startTray()
   if (tray)
     return;
   tray = std::make_unique<testsupport::SpawnedProcess>(
-      std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype",
-                               "request", "--height", "32", "--transparent", "false",
-                               "--SetDockType", "true"},
+      std::vector<std::string>{"/usr/bin/trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                               "--height", "32", "--transparent", "false", "--SetDockType", "true"},
       testsupport::EnvironmentChanges{{"DISPLAY", display()}});
 }
 

@@ -73,7 +73,6 @@ void PrintTo(const ArgsCase& c, std::ostream* out)
   printCaseLabel(c.text, out);
 }
 
-
 class ServerArgLines : public testing::TestWithParam<ArgsCase> {};
 
 TEST_P(ServerArgLines, AreTrimmedFilteredAndJoined)
@@ -83,13 +82,12 @@ TEST_P(ServerArgLines, AreTrimmedFilteredAndJoined)
 
 INSTANTIATE_TEST_SUITE_P(Format, ServerArgLines,
                          testing::Values(ArgsCase{"  alpha beta\n// comment\n\ngamma  ", "alpha beta gamma"},
-                                         ArgsCase{"\n  \n// a\n//b\n\t// c\n", ""},
-                                         ArgsCase{"a // b", "a // b"},
-                                         ArgsCase{"\t//x\n", ""},
-                                         ArgsCase{"a\nb\nc", "a b c"},
+                                         ArgsCase{"\n  \n// a\n//b\n\t// c\n", ""}, ArgsCase{"a // b", "a // b"},
+                                         ArgsCase{"\t//x\n", ""}, ArgsCase{"a\nb\nc", "a b c"},
                                          ArgsCase{"a\r\nb\rc\r\n", "a b c"},
                                          ArgsCase{"--name=\"x y\"\n", "--name=\"x y\""},
-                                         ArgsCase{"caf\xC3\xA9", "caf\xC3\xA9"}), testsupport::CaseName());
+                                         ArgsCase{"caf\xC3\xA9", "caf\xC3\xA9"}),
+                         testsupport::CaseName());
 
 TEST(ServerCommandLineText, QuotesThePathsAndInsertsTheArgumentsUnchanged)
 {
@@ -141,7 +139,6 @@ void PrintTo(const NetworkCase& c, std::ostream* out)
   printCaseLabel(c.folder, out);
 }
 
-
 class NetworkMount : public testing::TestWithParam<NetworkCase> {};
 
 TEST_P(NetworkMount, OnlyDesktopNetworkMountsCount)
@@ -153,11 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, NetworkMount,
     testing::Values(NetworkCase{"/run/user/1000/gvfs/smb-share:server=nas,share=media/Brevlan", true},
                     NetworkCase{"/run/user/1000/gvfs/sftp:host=box/opt", true},
-                    NetworkCase{"/run/user/1000/gvfsx/opt", false},
-                    NetworkCase{"/run/user/1000/Brevlan", false},
-                    NetworkCase{"/mnt/nas/Brevlan", false},
-                    NetworkCase{"/media/share/Brevlan", false},
-                    NetworkCase{"/opt/Brevlan", false}), testsupport::CaseName());
+                    NetworkCase{"/run/user/1000/gvfsx/opt", false}, NetworkCase{"/run/user/1000/Brevlan", false},
+                    NetworkCase{"/mnt/nas/Brevlan", false}, NetworkCase{"/media/share/Brevlan", false},
+                    NetworkCase{"/opt/Brevlan", false}),
+    testsupport::CaseName());
 
 TEST(NetworkMountRuntime, TheSessionsOwnRuntimeFolderCounts)
 {

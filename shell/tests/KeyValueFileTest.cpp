@@ -23,7 +23,6 @@ void PrintTo(const LookupCase& c, std::ostream* out)
   printCaseLabel(c.text, out);
 }
 
-
 class KeyValueLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(KeyValueLookup, FindsTheValueTheFormatGives)
@@ -39,17 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, KeyValueLookup,
     testing::Values(LookupCase{"logFile=/var/log/s.log\n", "logFile", true, "/var/log/s.log"},
                     LookupCase{"  logFile  =  /a b/c.log  \r\n", "logFile", true, "/a b/c.log"},
-                    LookupCase{"[logFile=x]\n", "logFile", false, ""},
-                    LookupCase{";logFile=x\n", "logFile", false, ""},
+                    LookupCase{"[logFile=x]\n", "logFile", false, ""}, LookupCase{";logFile=x\n", "logFile", false, ""},
                     LookupCase{"logFile=/a=b.log\n", "logFile", false, ""},
-                    LookupCase{"logFile==x\n", "logFile", true, "x"},
-                    LookupCase{"=logFile=x=\n", "logFile", true, "x"},
-                    LookupCase{"logFile=\n", "logFile", false, ""},
-                    LookupCase{"a=b\n", "a", true, "b"},
-                    LookupCase{"a=\n", "a", false, ""},
-                    LookupCase{"k=1\rk=2\rk=3", "k", true, "3"},
+                    LookupCase{"logFile==x\n", "logFile", true, "x"}, LookupCase{"=logFile=x=\n", "logFile", true, "x"},
+                    LookupCase{"logFile=\n", "logFile", false, ""}, LookupCase{"a=b\n", "a", true, "b"},
+                    LookupCase{"a=\n", "a", false, ""}, LookupCase{"k=1\rk=2\rk=3", "k", true, "3"},
                     LookupCase{"LogFile=x\n", "logFile", false, ""},
-                    LookupCase{"userName=\xC3\xA9l\xC3\xA8ve\n", "userName", true, "\xC3\xA9l\xC3\xA8ve"}), testsupport::CaseName());
+                    LookupCase{"userName=\xC3\xA9l\xC3\xA8ve\n", "userName", true, "\xC3\xA9l\xC3\xA8ve"}),
+    testsupport::CaseName());
 
 struct NumberCase {
   const char* text;
@@ -61,7 +57,6 @@ void PrintTo(const NumberCase& c, std::ostream* out)
 {
   printCaseLabel(c.text, out);
 }
-
 
 class KeyValueNumber : public testing::TestWithParam<NumberCase> {};
 
@@ -77,14 +72,12 @@ TEST_P(KeyValueNumber, ReadsWholeDecimalNumbersOnly)
 INSTANTIATE_TEST_SUITE_P(Values, KeyValueNumber,
                          testing::Values(NumberCase{"httpPort=8080", true, 8080},
                                          NumberCase{"httpPort=80\nhttpPort=9090", true, 9090},
-                                         NumberCase{"httpPort=-12", true, -12},
-                                         NumberCase{"httpPort=+12", true, 12},
-                                         NumberCase{"httpPort=80x", false, 0},
-                                         NumberCase{"httpPort=0x50", false, 0},
+                                         NumberCase{"httpPort=-12", true, -12}, NumberCase{"httpPort=+12", true, 12},
+                                         NumberCase{"httpPort=80x", false, 0}, NumberCase{"httpPort=0x50", false, 0},
                                          NumberCase{"httpPort=8 0", false, 0},
                                          NumberCase{"httpPort=2147483647", true, 2147483647},
-                                         NumberCase{"httpPort=2147483648", false, 0},
-                                         NumberCase{"port=80", false, 0}), testsupport::CaseName());
+                                         NumberCase{"httpPort=2147483648", false, 0}, NumberCase{"port=80", false, 0}),
+                         testsupport::CaseName());
 
 TEST(KeyValueFileReading, EmptyAndIgnoredOnlyFilesAreLoadedWithoutKeys)
 {

@@ -2,14 +2,14 @@
 // Options menu and the ShowLogOnStart setting, and its saved geometry.
 #include "GuiSession.h"
 #include "ScopedVariable.h"
+#include "ToolRun.h"
 #include "log/GuiLogger.h"
 #include "log/LogFormatter.h"
 #include "log/LogWindow.h"
+#include "menu/AppMenuId.h"
 #include "server/ServerState.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "menu/AppMenuId.h"
-#include "ToolRun.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -39,8 +39,7 @@ std::string logContents()
   return logText()->GetValue().ToStdString(wxConvUTF8);
 }
 
-class LogWindowTest : public testing::Test
-{
+class LogWindowTest : public testing::Test {
 protected:
   void SetUp() override
   {
@@ -112,8 +111,7 @@ TEST_F(LogWindowTest, ClosingHidesAndKeepsTheLinesDeletingLosesThem)
   wxLogMessage("lost line");
   destroyLogWindow();
   showLogWindow();
-  EXPECT_TRUE(std::regex_match(logContents(),
-                               std::regex("\\[\\d\\d:\\d\\d:\\d\\d\\] GUI logger started\n")))
+  EXPECT_TRUE(std::regex_match(logContents(), std::regex("\\[\\d\\d:\\d\\d:\\d\\d\\] GUI logger started\n")))
       << logContents();
 }
 
@@ -166,12 +164,12 @@ bool showsCtrlS(wxMenuItem& item)
     auto* const closure = static_cast<GClosure*>(at->data);
     GtkAccelGroup* const group = gtk_accel_group_from_accel_closure(closure);
     const GtkAccelKey* const key =
-        group == nullptr ? nullptr
-                         : gtk_accel_group_find(
-                               group, [](GtkAccelKey*, GClosure* candidate, gpointer wanted) -> gboolean {
-                                 return candidate == wanted;
-                               },
-                               closure);
+        group == nullptr
+            ? nullptr
+            : gtk_accel_group_find(
+                  group,
+                  [](GtkAccelKey*, GClosure* candidate, gpointer wanted) -> gboolean { return candidate == wanted; },
+                  closure);
     found = key != nullptr && (key->accel_key == GDK_KEY_s || key->accel_key == GDK_KEY_S) &&
             (key->accel_mods & gtk_accelerator_get_default_mod_mask()) == GDK_CONTROL_MASK;
   }

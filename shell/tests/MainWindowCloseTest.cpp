@@ -19,9 +19,10 @@ const std::string confirmExit = "Confirm exit";
 constexpr std::chrono::milliseconds now(0);
 
 class MainWindowClose : public WebWindowFixture {
- protected:
+protected:
   // The shell with a server it launched, running and shown in the main window.
-  unsigned long startWithOwnServer(const std::string& settings) {
+  unsigned long startWithOwnServer(const std::string& settings)
+  {
     installWithPages();
     setSettings(settings);
     start();
@@ -29,7 +30,8 @@ class MainWindowClose : public WebWindowFixture {
   }
 };
 
-TEST_F(MainWindowClose, ExitModeTwoEndsTheProgram) {
+TEST_F(MainWindowClose, ExitModeTwoEndsTheProgram)
+{
   const unsigned long window = startWithOwnServer("ExitMode=2\n");
   ASSERT_NE(window, 0u) << journal();
   askToClose(display(), window);
@@ -39,7 +41,8 @@ TEST_F(MainWindowClose, ExitModeTwoEndsTheProgram) {
   EXPECT_EQ(journal().find("ask " + confirmExit), std::string::npos);
 }
 
-TEST_F(MainWindowClose, ExitModeOneClosesOnlyTheWindow) {
+TEST_F(MainWindowClose, ExitModeOneClosesOnlyTheWindow)
+{
   const unsigned long window = startWithOwnServer("ExitMode=1\n");
   ASSERT_NE(window, 0u) << journal();
   askToClose(display(), window);
@@ -49,7 +52,8 @@ TEST_F(MainWindowClose, ExitModeOneClosesOnlyTheWindow) {
   EXPECT_EQ(journal().find("state 0"), std::string::npos) << "the server keeps running";
 }
 
-TEST_F(MainWindowClose, NoServerOfOursEndsTheProgramWithoutAQuestion) {
+TEST_F(MainWindowClose, NoServerOfOursEndsTheProgramWithoutAQuestion)
+{
   installWithPages();
   setSettings("AutoStartServer=0\nExitMode=0\n");
   start();
@@ -61,7 +65,8 @@ TEST_F(MainWindowClose, NoServerOfOursEndsTheProgramWithoutAQuestion) {
 }
 
 // ExitMode 0 asks; Cancel keeps the window, "No" with the box ticked closes it and stores 1.
-TEST_F(MainWindowClose, ExitModeZeroAsksAndFollowsTheAnswer) {
+TEST_F(MainWindowClose, ExitModeZeroAsksAndFollowsTheAnswer)
+{
   const unsigned long window = startWithOwnServer("ExitMode=0\n");
   ASSERT_NE(window, 0u) << journal();
 
@@ -83,11 +88,11 @@ TEST_F(MainWindowClose, ExitModeZeroAsksAndFollowsTheAnswer) {
 }
 
 // The page reports its size in the title, so the test knows when the program has seen a resize.
-TEST_F(MainWindowClose, MainWindowReopensAtItsSavedSize) {
+TEST_F(MainWindowClose, MainWindowReopensAtItsSavedSize)
+{
   installWithPages();
   setSettings("AutoStartServer=0\n");
-  setLocalPage(pageRunning(
-      "function show() { document.title = 'size ' + innerWidth; } show(); onresize = show;"));
+  setLocalPage(pageRunning("function show() { document.title = 'size ' + innerWidth; } show(); onresize = show;"));
   start();
   unsigned long window = waitForTitlePrefix("size ");
   ASSERT_NE(window, 0u) << journal();

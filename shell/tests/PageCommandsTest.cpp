@@ -22,10 +22,11 @@ using testsupport::SpawnedProcess;
 const std::string displayName = "Brevlan Media Server";
 
 class PageCommands : public ShellFixture {
- protected:
+protected:
   // Installs with `script` running in the local page once it has loaded; the server is not
   // started by itself, so the local page stays.
-  void installPage(const std::string& script) {
+  void installPage(const std::string& script)
+  {
     install(installRoot());
     const std::filesystem::path gui = std::filesystem::path(testsupport::sourcePath("gui"));
     std::filesystem::copy_file(gui / "bridge.js", installRoot() + "/gui/bridge.js",
@@ -42,29 +43,32 @@ class PageCommands : public ShellFixture {
     testsupport::writeFile(configFolder() + "/Brevlan/settings.ini", "AutoStartServer=0\n");
   }
 
-  std::unique_ptr<SpawnedProcess> start(bool withJournal) {
+  std::unique_ptr<SpawnedProcess> start(bool withJournal)
+  {
     auto env = environment(withJournal ? journalPath() : "");
     // No session bus: the browser engine would otherwise start one that outlives the test.
     env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (folder / "no-session-bus");
-    return std::make_unique<SpawnedProcess>(std::vector<std::string>{installRoot() + "/bin/Brevlan"},
-                                            env, folder / "shell-output.txt",
-                                            folder.path().string());
+    return std::make_unique<SpawnedProcess>(std::vector<std::string>{installRoot() + "/bin/Brevlan"}, env,
+                                            folder / "shell-output.txt", folder.path().string());
   }
 
   // A shown window titled `title`, other than `previous` (a box of the same title that may still
   // be closing); 0 when none came in time.
-  unsigned long waitForWindow(const std::string& title, unsigned long previous = 0) {
+  unsigned long waitForWindow(const std::string& title, unsigned long previous = 0)
+  {
     return waitForShown([&] { return shelltest::otherWindowTitled(xvfb.display(), title, previous); });
   }
 
   // A shown window whose title begins with `prefix`; 0 when none came in time.
-  unsigned long waitForWindowStartingWith(const std::string& prefix) {
+  unsigned long waitForWindowStartingWith(const std::string& prefix)
+  {
     return waitForShown([&] { return shelltest::windowTitleStartingWith(xvfb.display(), prefix); });
   }
 
   // The window `find` names (0: none), once it is shown; 0 when none came in time.
   template <typename Find>
-  unsigned long waitForShown(Find find) {
+  unsigned long waitForShown(Find find)
+  {
     unsigned long window = 0;
     const bool shown = testsupport::waitUntil(
         [&] {
@@ -75,18 +79,21 @@ class PageCommands : public ShellFixture {
     return shown ? window : 0;
   }
 
-  std::string windowName(unsigned long window) {
+  std::string windowName(unsigned long window)
+  {
     SpawnedProcess namer({"/usr/bin/xdotool", "getwindowname", std::to_string(window)}, environment(""),
                          folder / "name.txt");
     namer.waitForExit(std::chrono::seconds(10));
     std::string name = testsupport::readFile(folder / "name.txt");
     std::filesystem::remove(folder / "name.txt");
-    if (!name.empty() && name.back() == '\n') name.pop_back();
+    if (!name.empty() && name.back() == '\n')
+      name.pop_back();
     return name;
   }
 
   // False once the window is unmapped or gone.
-  bool windowVisible(unsigned long window) {
+  bool windowVisible(unsigned long window)
+  {
     SpawnedProcess info({"/usr/bin/xwininfo", "-id", std::to_string(window)}, environment(""), folder / "info.txt");
     info.waitForExit(std::chrono::seconds(10));
     const std::string text = testsupport::readFile(folder / "info.txt");
@@ -98,10 +105,10 @@ class PageCommands : public ShellFixture {
   // then presses `key`, until the box closes: a box that has just been mapped may not take keys
   // yet, so the answer is given again until it is taken. (xdotool's "type" takes every word after
   // it as text, so the key goes in a call of its own.)
-  bool answer(unsigned long window, const std::string& key,
-              const std::vector<std::string>& select = {}, const std::string& text = "") {
-    const std::vector<std::string> focus = {"/usr/bin/xdotool", "windowfocus", "--sync",
-                                            std::to_string(window)};
+  bool answer(unsigned long window, const std::string& key, const std::vector<std::string>& select = {},
+              const std::string& text = "")
+  {
+    const std::vector<std::string> focus = {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window)};
     return testsupport::waitUntil(
         [&] {
           if (!text.empty()) {
@@ -114,14 +121,14 @@ class PageCommands : public ShellFixture {
           std::vector<std::string> press = focus;
           press.insert(press.end(), {"key", "--delay", "50", key});
           SpawnedProcess(press, environment("")).waitForExit(std::chrono::seconds(20));
-          return testsupport::waitUntil([&] { return !windowVisible(window); },
-                                        std::chrono::seconds(2));
+          return testsupport::waitUntil([&] { return !windowVisible(window); }, std::chrono::seconds(2));
         },
         std::chrono::seconds(60));
   }
 };
 
-TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard) {
+TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard)
+{
   installPage(R"(
   var r = {};
   r.log = await call('log', ['hello from the page']);
@@ -164,19 +171,16 @@ TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard) {
   ASSERT_FALSE(results.empty()) << testsupport::readFile(journalPath());
   const std::string json = results.substr(results.find("results ") + 8);
   const char* const expected[] = {
-      R"("log":"<none>")",         R"("textSet":"<none>")",
-      R"("textGet":{"a":1,"b":[true,null]})", R"("textDel":"<none>")",
-      R"("textGone":"<none>")",    R"("winPropGet":"one")",
-      R"("winPropGone":"<none>")", R"("startPageURL":"<none>")",
-      R"("interval0":0)",          R"("interval":3600)",
-      R"("badInterval":"<none>")", R"("confirm":true)",
-      R"("prompt":"Ann")",         R"("alert":"<none>")",
-      R"("dndFiles":"<none>")",    R"("chooseFile":"<none>")",
-      R"("chooseFolder":"<none>")", R"("revealFile":"<none>")",
-      R"("openURL":"<none>")",     R"("newWin":"<none>")",
-      R"("openWin":"<none>")",     R"("resizeTo":"<none>")",
-      R"("showLog":"<none>")",     R"("checkUpdate":"<none>")"};
-  for (const char* member : expected) EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
+      R"("log":"<none>")",         R"("textSet":"<none>")",      R"("textGet":{"a":1,"b":[true,null]})",
+      R"("textDel":"<none>")",     R"("textGone":"<none>")",     R"("winPropGet":"one")",
+      R"("winPropGone":"<none>")", R"("startPageURL":"<none>")", R"("interval0":0)",
+      R"("interval":3600)",        R"("badInterval":"<none>")",  R"("confirm":true)",
+      R"("prompt":"Ann")",         R"("alert":"<none>")",        R"("dndFiles":"<none>")",
+      R"("chooseFile":"<none>")",  R"("chooseFolder":"<none>")", R"("revealFile":"<none>")",
+      R"("openURL":"<none>")",     R"("newWin":"<none>")",       R"("openWin":"<none>")",
+      R"("resizeTo":"<none>")",    R"("showLog":"<none>")",      R"("checkUpdate":"<none>")"};
+  for (const char* member : expected)
+    EXPECT_NE(json.find(member), std::string::npos) << member << " in " << json;
 
   // What the user was shown and asked, in the order of the calls.
   const std::string journal = testsupport::readFile(journalPath());
@@ -194,7 +198,8 @@ TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard) {
   for (const std::string& line : shown) {
     const size_t found = journal.find(line + "\n", at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << journal;
-    if (found != std::string::npos) at = found;
+    if (found != std::string::npos)
+      at = found;
   }
   // start runs after the call has returned: the server starts.
   EXPECT_FALSE(waitForLineWhileBusy(journalPath(), "state 2\t", *shell).empty()) << journal;
@@ -202,7 +207,8 @@ TEST_F(PageCommands, EveryCommandAnswersThePageThroughTheClipboard) {
   shell->waitForExit(std::chrono::seconds(30));
 }
 
-TEST_F(PageCommands, CloseWinOnTheMainWindowEndsTheProgramWhileNoServerRuns) {
+TEST_F(PageCommands, CloseWinOnTheMainWindowEndsTheProgramWhileNoServerRuns)
+{
   installPage("await call('textSet', ['k', 1]); await call('closeWin');");
   auto shell = start(true);
   const std::optional<int> status = shell->waitForExit(std::chrono::seconds(60));
@@ -210,7 +216,8 @@ TEST_F(PageCommands, CloseWinOnTheMainWindowEndsTheProgramWhileNoServerRuns) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
 }
 
-TEST_F(PageCommands, RealDialogsAreAnsweredByTheUser) {
+TEST_F(PageCommands, RealDialogsAreAnsweredByTheUser)
+{
   const std::string chosen = folder / "media/clip one.mkv";
   testsupport::writeFile(chosen, "x");
   installPage(R"(
@@ -240,9 +247,9 @@ TEST_F(PageCommands, RealDialogsAreAnsweredByTheUser) {
   const unsigned long page = waitForWindowStartingWith("done ");
   ASSERT_NE(page, 0u);
   EXPECT_EQ(windowName(page), "done {\"confirm\":true,\"prompt\":\"Zoe\",\"chooseFile\":\"" + chosen + "\"}");
-  EXPECT_NE(testsupport::readFile(configFolder() + "/Brevlan/settings.ini")
-                .find("LastOpenFolder=" + (folder / "media")),
-            std::string::npos);
+  EXPECT_NE(
+      testsupport::readFile(configFolder() + "/Brevlan/settings.ini").find("LastOpenFolder=" + (folder / "media")),
+      std::string::npos);
   shell->kill(SIGTERM);
   shell->waitForExit(std::chrono::seconds(30));
 }

@@ -13,21 +13,23 @@ namespace {
 
 const std::string stoppedServer = "AutoStartServer=0\n";
 
-std::string htmlPage(const std::string& head, const std::string& body) {
-  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + head + "</head><body>" + body +
-         "</body></html>\n";
+std::string htmlPage(const std::string& head, const std::string& body)
+{
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + head + "</head><body>" + body + "</body></html>\n";
 }
 
-std::string shownTitlesOn(const std::string& display) {
+std::string shownTitlesOn(const std::string& display)
+{
   std::string titles;
-  for (const shelltest::XWindow& window : shelltest::titledWindows(display)) titles += window.title + "\n";
+  for (const shelltest::XWindow& window : shelltest::titledWindows(display))
+    titles += window.title + "\n";
   return titles;
 }
 
-testsupport::ScriptedReply htmlReply(const std::string& html) {
+testsupport::ScriptedReply htmlReply(const std::string& html)
+{
   testsupport::ScriptedReply reply;
-  reply.headers = {{"Content-Type", "text/html; charset=utf-8"},
-                   {"Content-Length", std::to_string(html.size())}};
+  reply.headers = {{"Content-Type", "text/html; charset=utf-8"}, {"Content-Length", std::to_string(html.size())}};
   reply.body = html;
   return reply;
 }
@@ -42,31 +44,39 @@ struct FrameAttack {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const FrameAttack& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FrameAttack& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class ForeignFrame : public WebWindowFixture, public testing::WithParamInterface<FrameAttack> {
- protected:
-  std::string framePage(const FrameAttack& attack) const {
+protected:
+  std::string framePage(const FrameAttack& attack) const
+  {
     const std::string policy = attack.referrerPolicy[0] == '\0'
                                    ? std::string()
-                                   : std::string("<meta name=\"referrer\" content=\"") +
-                                         attack.referrerPolicy + "\">";
+                                   : std::string("<meta name=\"referrer\" content=\"") + attack.referrerPolicy + "\">";
     // The frame puts its own arguments on the clipboard as a page would, then navigates.
-    return htmlPage(policy, R"(<textarea id="t"></textarea><button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">go</button><script>
+    return htmlPage(
+        policy,
+        R"(<textarea id="t"></textarea><button id="b" style="position:fixed;left:0;top:0;width:100%;height:100%">go</button><script>
       function attack() {
         var t = document.getElementById('t');
         t.value = '["k", "planted"]'; t.focus(); t.select(); document.execCommand('copy');
-        )" + std::string(attack.navigation) + R"(;
+        )" + std::string(attack.navigation) +
+            R"(;
         parent.postMessage('tried', '*');
       }
       document.getElementById('b').onclick = attack;
-      )" + (attack.byClick ? "" : "attack();") + "</script>");
+      )" + (attack.byClick ? "" : "attack();") +
+            "</script>");
   }
 
   testsupport::FakeMediaServer foreign;
 };
 
-TEST_P(ForeignFrame, CannotCallTheBridge) {
+TEST_P(ForeignFrame, CannotCallTheBridge)
+{
   const FrameAttack attack = GetParam();
   foreign.setReply("/frame.html", htmlReply(framePage(attack)));
   installWithPages();
@@ -84,7 +94,8 @@ TEST_P(ForeignFrame, CannotCallTheBridge) {
       });
       var frame = document.createElement('iframe');
       frame.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';
-      frame.src = ')" + frameUrl + R"(';
+      frame.src = ')" + frameUrl +
+                           R"(';
       frame.onload = function () { document.title = 'framed'; };
       document.body.appendChild(frame);
     })"));
@@ -101,18 +112,17 @@ TEST_P(ForeignFrame, CannotCallTheBridge) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, ForeignFrame,
-    testing::Values(
-        FrameAttack{"OwnLocation", "", "location.href = 'brevlan://textSet/'", false},
-        FrameAttack{"OwnLocationNoReferrer", "no-referrer", "location.href = 'brevlan://textSet/'",
-                    false},
-        FrameAttack{"TopLocationByClick", "", "top.location = 'brevlan://textSet/'", true},
-        FrameAttack{"TopLocationByClickNoReferrer", "no-referrer",
-                    "top.location = 'brevlan://textSet/'", true}),
+    testing::Values(FrameAttack{"OwnLocation", "", "location.href = 'brevlan://textSet/'", false},
+                    FrameAttack{"OwnLocationNoReferrer", "no-referrer", "location.href = 'brevlan://textSet/'", false},
+                    FrameAttack{"TopLocationByClick", "", "top.location = 'brevlan://textSet/'", true},
+                    FrameAttack{"TopLocationByClickNoReferrer", "no-referrer", "top.location = 'brevlan://textSet/'",
+                                true}),
     [](const testing::TestParamInfo<FrameAttack>& info) { return std::string(info.param.name); });
 
 // Another program puts a password on the clipboard. The trusted local page can read it (the bridge
 // needs that); a page of another origin that the main window is led to reads nothing.
-TEST_F(WebWindowFixture, ForeignPageCannotReadTheClipboard) {
+TEST_F(WebWindowFixture, ForeignPageCannotReadTheClipboard)
+{
   testsupport::FakeMediaServer foreign;
   foreign.setReply("/reader.html", htmlReply(htmlPage("", R"(<textarea id="t"></textarea><script>
     var reads = [];
@@ -138,7 +148,8 @@ TEST_F(WebWindowFixture, ForeignPageCannotReadTheClipboard) {
     function tryLocal() {
       t.value = ''; t.focus(); document.execCommand('paste');
       if (t.value === '') { setTimeout(tryLocal, 100); return; }
-      location.href = ')" + reader + R"(?local%20' + encodeURIComponent(t.value);
+      location.href = ')" + reader +
+                           R"(?local%20' + encodeURIComponent(t.value);
     }
     tryLocal();)"));
   start();
@@ -149,17 +160,21 @@ TEST_F(WebWindowFixture, ForeignPageCannotReadTheClipboard) {
 // journal records them) and refuses the rest, and the page goes on.
 struct NewWindowCase {
   const char* name;
-  const char* html;     // the page's body; its script sets the title "asked" once it asked
-  bool byClick;         // the page waits for a click anywhere
-  const char* record;   // the journal's line
+  const char* html;    // the page's body; its script sets the title "asked" once it asked
+  bool byClick;        // the page waits for a click anywhere
+  const char* record;  // the journal's line
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const NewWindowCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NewWindowCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class NewWindow : public WebWindowFixture, public testing::WithParamInterface<NewWindowCase> {};
 
-TEST_P(NewWindow, GoesToTheBrowserOrIsRefused) {
+TEST_P(NewWindow, GoesToTheBrowserOrIsRefused)
+{
   const NewWindowCase& request = GetParam();
   installWithPages();
   setSettings(stoppedServer);
@@ -178,39 +193,43 @@ TEST_P(NewWindow, GoesToTheBrowserOrIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, NewWindow,
     testing::Values(
-        NewWindowCase{"OpenAfterClick",
-                      R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
+        NewWindowCase{
+            "OpenAfterClick",
+            R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
                          document.querySelector('button').onclick = function () {
                            window.open('http://example.invalid/after-click');
                            document.title = 'asked';
                          };)",
-                      true, "browser http://example.invalid/after-click"},
+            true, "browser http://example.invalid/after-click"},
         NewWindowCase{"OpenAfterBridgeResult",
                       R"(brevlan.call('textGet', ['k']).then(function () {
                            window.open('https://example.invalid/after-call?a=1');
                            document.title = 'asked';
                          });)",
                       false, "browser https://example.invalid/after-call?a=1"},
-        NewWindowCase{"LinkWithBlankTarget",
-                      R"(document.body.innerHTML = '<a target="_blank" href="http://example.invalid/link" style="position:fixed;left:0;top:0;width:100%;height:100%">link</a>';
+        NewWindowCase{
+            "LinkWithBlankTarget",
+            R"(document.body.innerHTML = '<a target="_blank" href="http://example.invalid/link" style="position:fixed;left:0;top:0;width:100%;height:100%">link</a>';
                          document.querySelector('a').addEventListener('click', function () {
                            setTimeout(function () { document.title = 'asked'; }, 0);
                          });)",
-                      true, "browser http://example.invalid/link"},
-        NewWindowCase{"FileAddressRefused",
-                      R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
+            true, "browser http://example.invalid/link"},
+        NewWindowCase{
+            "FileAddressRefused",
+            R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
                          document.querySelector('button').onclick = function () {
                            window.open('file:///etc/passwd');
                            document.title = 'asked';
                          };)",
-                      true, "refused window file:///etc/passwd"},
-        NewWindowCase{"BlankWindowRefused",
-                      R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
+            true, "refused window file:///etc/passwd"},
+        NewWindowCase{
+            "BlankWindowRefused",
+            R"(document.body.innerHTML = '<button style="position:fixed;left:0;top:0;width:100%;height:100%">open</button>';
                          document.querySelector('button').onclick = function () {
                            var opened = window.open('');
                            document.title = opened === null ? 'asked' : 'got a window';
                          };)",
-                      true, "refused window "}),
+            true, "refused window "}),
     [](const testing::TestParamInfo<NewWindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

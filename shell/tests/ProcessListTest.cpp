@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <signal.h>
 #include <sys/wait.h>
+#include <filesystem>
 
 namespace {
 

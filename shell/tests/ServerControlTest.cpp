@@ -42,8 +42,8 @@ class FakeSystem : public brevlan::ServerSystem {
 public:
   explicit FakeSystem(const testsupport::TempFolder& folder) : folder(folder) {}
 
-  long runningServer = 0;            // what the process list finds by name
-  std::map<long, bool> alive;        // processExists answers
+  long runningServer = 0;      // what the process list finds by name
+  std::map<long, bool> alive;  // processExists answers
   bool launchWorks = true;
   long nextPid = 500;
   bool hangUpWorks = true;
@@ -57,7 +57,10 @@ public:
 
   long findServerProcess() override { return runningServer; }
   bool processExists(long pid) override { return alive[pid]; }
-  ServerCommand serverCommand() override { return buildServerCommand("/i/BrevlanServer", "", "/i/app/run.js", "-trace"); }
+  ServerCommand serverCommand() override
+  {
+    return buildServerCommand("/i/BrevlanServer", "", "/i/app/run.js", "-trace");
+  }
   std::unique_ptr<ServerChild> launch(const ServerCommand& command, std::function<void()> onEnd) override
   {
     commandLines.push_back(command.line());
@@ -396,7 +399,6 @@ void PrintTo(const ErrorTextCase& c, std::ostream* out)
   printCaseLabel(c.output, out);
 }
 
-
 class ServerErrorText : public testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(ServerErrorText, EachLineEndsWithALineFeed)
@@ -407,9 +409,9 @@ TEST_P(ServerErrorText, EachLineEndsWithALineFeed)
 INSTANTIATE_TEST_SUITE_P(Lines, ServerErrorText,
                          testing::Values(ErrorTextCase{"boom\nbang", "boom\nbang\n"},
                                          ErrorTextCase{"boom\r\nbang\n", "boom\nbang\n"},
-                                         ErrorTextCase{"a\rb", "a\nb\n"},
-                                         ErrorTextCase{"\n", "\n"},
+                                         ErrorTextCase{"a\rb", "a\nb\n"}, ErrorTextCase{"\n", "\n"},
                                          ErrorTextCase{"bad \xFF byte", "bad \xEF\xBF\xBD byte\n"},
-                                         ErrorTextCase{"\xA9tail", "tail\n"}), testsupport::CaseName());
+                                         ErrorTextCase{"\xA9tail", "tail\n"}),
+                         testsupport::CaseName());
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 #include <wx/timer.h>
 
-#include <filesystem>
 #include <signal.h>
+#include <filesystem>
 
 using brevlan::Server;
 
@@ -37,7 +37,8 @@ protected:
   }
 
   // A server window that launches the test media server with these extra arguments.
-  void createWindow(const std::string& extraArgs, const std::string& executable = testsupport::programPath("BrevlanServer"))
+  void createWindow(const std::string& extraArgs,
+                    const std::string& executable = testsupport::programPath("BrevlanServer"))
   {
     const ServerCommand command = buildServerCommand(wxString::FromUTF8(executable),
                                                      wxString::FromUTF8("--record=" + recordPath() + " " + extraArgs),
@@ -73,7 +74,8 @@ TEST_F(ServerWindow, RunsOnTheReadyMessageAndStopsOnRequest)
   ASSERT_TRUE(waitForState(ServerRunning));
   EXPECT_GT(control().httpPort(), 0);
   EXPECT_TRUE(control().ownsProcess());
-  EXPECT_EQ(control().logFile(), wxString::FromUTF8(guitest::GuiSession::get().runtimeFolder() + "/Brevlan/server.log"));
+  EXPECT_EQ(control().logFile(),
+            wxString::FromUTF8(guitest::GuiSession::get().runtimeFolder() + "/Brevlan/server.log"));
   server->stop();
   EXPECT_EQ(control().state(), ServerStarting);
   ASSERT_TRUE(waitForState(ServerStopped));

@@ -124,19 +124,20 @@ TEST_P(LinkedSettings, WritesGoToTheTargetAndTheLinkStays)
   EXPECT_EQ(testsupport::readFile(folder / GetParam().file), GetParam().after);
   EXPECT_EQ(namesIn(folder / "Brevlan"), std::set<std::string>{"settings.ini"});
   EXPECT_EQ(namesIn(folder / "dotfiles/brevlan").count("settings.ini"), 1u);
-  EXPECT_EQ(namesIn(folder / "dotfiles/brevlan").size(), GetParam().file == std::string("dotfiles/brevlan/settings.ini") ? 1u : 2u);
+  EXPECT_EQ(namesIn(folder / "dotfiles/brevlan").size(),
+            GetParam().file == std::string("dotfiles/brevlan/settings.ini") ? 1u : 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkedSettings,
-    testing::Values(
-        LinkCase{"Absolute", [](const std::string& f) { return f + "/dotfiles/brevlan/settings.ini"; },
-                 "dotfiles/brevlan/settings.ini", 1, "ExitMode=2\nHideOnStart=1\n"},
-        LinkCase{"Relative", [](const std::string&) { return std::string("../dotfiles/brevlan/settings.ini"); },
-                 "dotfiles/brevlan/settings.ini", 1, "ExitMode=2\nHideOnStart=1\n"},
-        // A link to a file not made yet: the file is made where the link points.
-        LinkCase{"Dangling", [](const std::string&) { return std::string("../dotfiles/brevlan/new.ini"); },
-                 "dotfiles/brevlan/new.ini", 0, "HideOnStart=1\nExitMode=2\n"}),
+    testing::Values(LinkCase{"Absolute", [](const std::string& f) { return f + "/dotfiles/brevlan/settings.ini"; },
+                             "dotfiles/brevlan/settings.ini", 1, "ExitMode=2\nHideOnStart=1\n"},
+                    LinkCase{"Relative",
+                             [](const std::string&) { return std::string("../dotfiles/brevlan/settings.ini"); },
+                             "dotfiles/brevlan/settings.ini", 1, "ExitMode=2\nHideOnStart=1\n"},
+                    // A link to a file not made yet: the file is made where the link points.
+                    LinkCase{"Dangling", [](const std::string&) { return std::string("../dotfiles/brevlan/new.ini"); },
+                             "dotfiles/brevlan/new.ini", 0, "HideOnStart=1\nExitMode=2\n"}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFile, ALinkChainIsFollowedToItsEnd)
@@ -232,8 +233,10 @@ TEST_F(SettingsFile, AFileBeyondTheBoundIsKeptUntilASettingChanges)
   settingsStore().Write("/Persistent_Options/Window/MainWindow2/y", 20L);
   EXPECT_EQ(testsupport::readFile(settingsPath()), large);
   ASSERT_EQ(log.records.size(), 1u);
-  EXPECT_EQ(log.records[0].second, "Settings: " + settingsPath() + " is larger than 1048576 bytes and is read as "
-                                   "damaged: the defaults are used, and the file stays as it is until a setting is changed.");
+  EXPECT_EQ(log.records[0].second,
+            "Settings: " + settingsPath() +
+                " is larger than 1048576 bytes and is read as "
+                "damaged: the defaults are used, and the file stays as it is until a setting is changed.");
 
   setHideOnStart(true);
   const std::string written = testsupport::readFile(settingsPath());

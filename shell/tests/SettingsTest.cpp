@@ -111,8 +111,8 @@ TEST_F(SettingsStore, AFolderThatCannotBeWrittenGivesOneRecordAndKeepsTheValuesI
   delete wxConfigBase::Set(nullptr);
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.records[0].first, wxLOG_Message);
-  EXPECT_EQ(log.records[0].second, "Settings: " + folder / "Brevlan/settings.ini" + " cannot be written (" +
-                                       std::strerror(ENOTDIR) + ").");
+  EXPECT_EQ(log.records[0].second,
+            "Settings: " + folder / "Brevlan/settings.ini" + " cannot be written (" + std::strerror(ENOTDIR) + ").");
 }
 
 struct DamagedCase {
@@ -147,13 +147,13 @@ TEST_P(DamagedSettings, ReadAsDefaultsWithoutABox)
     EXPECT_EQ(record.second.rfind("Settings: ", 0), 0u) << record.second;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedSettings,
-    testing::Values(DamagedCase{"InvalidBooleans", "ShowLogOnStart=2\nHideOnStart=yes\nAutoStartServer=-1\n"},
-                    DamagedCase{"InvalidNumber", "ExitMode=two\nShowLogOnStart=0x1\n"},
-                    DamagedCase{"UnparsableLine", "[Unclosed\nExitMode=0\n"},
-                    DamagedCase{"LineWithoutKey", "=1\nHideOnStart\n"}),
-    [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings,
+                         testing::Values(DamagedCase{"InvalidBooleans",
+                                                     "ShowLogOnStart=2\nHideOnStart=yes\nAutoStartServer=-1\n"},
+                                         DamagedCase{"InvalidNumber", "ExitMode=two\nShowLogOnStart=0x1\n"},
+                                         DamagedCase{"UnparsableLine", "[Unclosed\nExitMode=0\n"},
+                                         DamagedCase{"LineWithoutKey", "=1\nHideOnStart\n"}),
+                         [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 struct VersionCase {
   const char* text;
@@ -165,7 +165,6 @@ void PrintTo(const VersionCase& c, std::ostream* out)
   printCaseLabel(c.text, out);
 }
 
-
 class MajorVersion : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(MajorVersion, IsTheNumberBeforeTheFirstDot)
@@ -175,8 +174,9 @@ TEST_P(MajorVersion, IsTheNumberBeforeTheFirstDot)
 
 INSTANTIATE_TEST_SUITE_P(Texts, MajorVersion,
                          testing::Values(VersionCase{"11.0.9600.17843", 11}, VersionCase{"9.11.9600.17843", 9},
-                                         VersionCase{"8.0.7601.17514", 8}, VersionCase{"11", -1},
-                                         VersionCase{".0", -1}, VersionCase{"x.1", -1}, VersionCase{"", -1}), testsupport::CaseName());
+                                         VersionCase{"8.0.7601.17514", 8}, VersionCase{"11", -1}, VersionCase{".0", -1},
+                                         VersionCase{"x.1", -1}, VersionCase{"", -1}),
+                         testsupport::CaseName());
 
 TEST_F(SettingsStore, BrowserVersionFromTheStandInFirst)
 {

@@ -193,18 +193,20 @@ TEST_P(UnwritableSettings, TheEndNeverWaitsOnABoxAndLeavesNothingBehind)
   EXPECT_FALSE(anyBox()) << journal();
   EXPECT_EQ(leftovers(settingsFolder()), std::vector<std::string>{});
   const std::string expected =
-      broken.diskFills ? "log 3\tSettings: " + settingsPath() + " cannot be written (No space left on device)."
-                       : "log 3\tSettings: " + settingsPath() + " cannot be read (Is a directory); the defaults are used.";
+      broken.diskFills
+          ? "log 3\tSettings: " + settingsPath() + " cannot be written (No space left on device)."
+          : "log 3\tSettings: " + settingsPath() + " cannot be read (Is a directory); the defaults are used.";
   EXPECT_EQ(settingsRecords(), std::vector<std::string>{expected}) << journal();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Disks, UnwritableSettings,
-    testing::Values(BrokenDiskCase{"FolderInItsPlaceTrayExit", Ending::TrayExit, false},
-                    BrokenDiskCase{"FolderInItsPlaceTerminated", Ending::Terminate, false},
-                    BrokenDiskCase{"DiskFillsUpTrayExit", Ending::TrayExit, true},
-                    BrokenDiskCase{"DiskFillsUpTerminated", Ending::Terminate, true}),
-    [](const testing::TestParamInfo<BrokenDiskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Disks, UnwritableSettings,
+                         testing::Values(BrokenDiskCase{"FolderInItsPlaceTrayExit", Ending::TrayExit, false},
+                                         BrokenDiskCase{"FolderInItsPlaceTerminated", Ending::Terminate, false},
+                                         BrokenDiskCase{"DiskFillsUpTrayExit", Ending::TrayExit, true},
+                                         BrokenDiskCase{"DiskFillsUpTerminated", Ending::Terminate, true}),
+                         [](const testing::TestParamInfo<BrokenDiskCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct SignalCase {
   const char* name;
@@ -226,8 +228,8 @@ TEST_P(TerminationRequest, SavesTheGeometryAndEndsWithStatusZero)
   const unsigned long window = startWithMainWindow();
   ASSERT_NE(window, 0u) << journal();
   shelltest::resizeWindow(display(), window, 640, 620);
-  ASSERT_TRUE(testsupport::waitUntil([&] { return shelltest::windowSize(display(), window).width == 640; },
-                                     webPatience));
+  ASSERT_TRUE(
+      testsupport::waitUntil([&] { return shelltest::windowSize(display(), window).width == 640; }, webPatience));
   program().kill(GetParam().signal);
   EXPECT_TRUE(endedWithStatusZero()) << shellOutput();
   EXPECT_NE(settings().find("[Persistent_Options/Window/MainWindow2]\n"), std::string::npos) << settings();

@@ -21,7 +21,8 @@ void ShellFixture::install(const std::string& root, const std::vector<std::strin
   fs::create_directories(root + "/bin");
   fs::copy_file(BREVLAN_SHELL_EXE, root + "/bin/Brevlan", fs::copy_options::overwrite_existing);
   if (files.server)
-    fs::copy_file(testsupport::programPath("BrevlanServer"), root + "/BrevlanServer", fs::copy_options::overwrite_existing);
+    fs::copy_file(testsupport::programPath("BrevlanServer"), root + "/BrevlanServer",
+                  fs::copy_options::overwrite_existing);
   if (files.gui)
     testsupport::writeFile(root + "/gui/index.html", "<!DOCTYPE html><title>Brevlan</title>\n");
   if (files.script)

@@ -26,7 +26,8 @@ protected:
 
   // Installs under `root` (the program in its bin folder) with app/srv.arg holding `serverArgs`
   // lines, and --record=<recordPath()> first.
-  void install(const std::string& root, const std::vector<std::string>& serverArgs = {}, InstalledFiles files = InstalledFiles());
+  void install(const std::string& root, const std::vector<std::string>& serverArgs = {},
+               InstalledFiles files = InstalledFiles());
 
   // The environment of a program run: private home, config and runtime folders, the X server.
   testsupport::EnvironmentChanges environment(const std::string& journal) const;

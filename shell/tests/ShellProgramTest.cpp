@@ -134,7 +134,10 @@ struct RefusalCase {
   const char* text;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class ShellRefusal : public ShellFixture, public testing::WithParamInterface<RefusalCase> {
 protected:

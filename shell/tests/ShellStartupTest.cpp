@@ -91,8 +91,9 @@ TEST_F(ShellStartup, ARefusalWithADamagedSettingsFileShowsOnlyTheRefusal)
   setSettings("[Unclosed\nHideOnStart=2\n");
   auto shell = runShell(installRoot(), journalPath());
   ASSERT_TRUE(shell->waitForExit(std::chrono::seconds(30)).has_value()) << "a box holds the start";
-  EXPECT_EQ(journalLines(journalPath()),
-            std::vector<std::string>{"box 260\tBrevlan Media Server\tGUI folder not found. Please reinstall the program."});
+  EXPECT_EQ(
+      journalLines(journalPath()),
+      std::vector<std::string>{"box 260\tBrevlan Media Server\tGUI folder not found. Please reinstall the program."});
 }
 
 // Without a tray the main window is the only way to the menu, so Hide On Start cannot hide it; the
@@ -134,8 +135,8 @@ TEST_F(ShellStartup, TheServerWindowExistsFromStartUpWithoutTheJournal)
   setSettings("AutoStartServer=0\n");
   start(false);
   ASSERT_NE(waitForTitle(stoppedTitle), 0u);
-  const std::string found = traytest::programOutput("xdotool", {"search", "--name", "^com\\.brevlan\\.gui$"},
-                                                    {{"DISPLAY", display()}});
+  const std::string found =
+      traytest::programOutput("xdotool", {"search", "--name", "^com\\.brevlan\\.gui$"}, {{"DISPLAY", display()}});
   EXPECT_FALSE(found.empty());
 }
 
@@ -185,17 +186,13 @@ TEST_P(InstallFolder, TheServerGetsItsPathsExactly)
 // each double quote in it groups, so an odd number of them once swallowed the arguments.
 INSTANTIATE_TEST_SUITE_P(
     Names, InstallFolder,
-    testing::Values(FolderNameCase{"DoubleQuotes", "My \"Media\" Server"},
-                    FolderNameCase{"OneDoubleQuote", "one \" quote"},
-                    FolderNameCase{"ThreeDoubleQuotes", "a\"b\"c\"d"},
-                    FolderNameCase{"OnlyADoubleQuote", "\""},
-                    FolderNameCase{"EndsWithADoubleQuote", "ends \""},
-                    FolderNameCase{"BackslashQuote", "back\\\"slash"},
-                    FolderNameCase{"TwoBackslashesQuote", "two\\\\\"q"},
-                    FolderNameCase{"BackslashThenQuoteAlone", "\\\""},
-                    FolderNameCase{"TrailingBackslash", "trailing\\"},
-                    FolderNameCase{"BlanksAndTab", "  two  blanks\tand tab "},
-                    FolderNameCase{"NonAscii", "Médiathèque 媒体 сервер"}),
+    testing::Values(
+        FolderNameCase{"DoubleQuotes", "My \"Media\" Server"}, FolderNameCase{"OneDoubleQuote", "one \" quote"},
+        FolderNameCase{"ThreeDoubleQuotes", "a\"b\"c\"d"}, FolderNameCase{"OnlyADoubleQuote", "\""},
+        FolderNameCase{"EndsWithADoubleQuote", "ends \""}, FolderNameCase{"BackslashQuote", "back\\\"slash"},
+        FolderNameCase{"TwoBackslashesQuote", "two\\\\\"q"}, FolderNameCase{"BackslashThenQuoteAlone", "\\\""},
+        FolderNameCase{"TrailingBackslash", "trailing\\"}, FolderNameCase{"BlanksAndTab", "  two  blanks\tand tab "},
+        FolderNameCase{"NonAscii", "Médiathèque 媒体 сервер"}),
     [](const testing::TestParamInfo<FolderNameCase>& info) { return std::string(info.param.name); });
 
 // A folder name that is not UTF-8 cannot be held as a name: the refusal names it (bytes that are
@@ -208,10 +205,12 @@ TEST_F(ShellStartup, AFolderNameThatIsNotTextIsRefusedByName)
   const std::optional<int> status = shell->waitForExit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  EXPECT_EQ(journalLines(journalPath()),
-            std::vector<std::string>{"box 260\tBrevlan Media Server\tThe name of the program's folder cannot be read: " +
-                                     folder.path().string() + "/caf\\\\351/bin\\nIts name is not valid UTF-8 text. "
-                                     "Please install the program in a folder whose name is."});
+  EXPECT_EQ(
+      journalLines(journalPath()),
+      std::vector<std::string>{
+          "box 260\tBrevlan Media Server\tThe name of the program's folder cannot be read: " + folder.path().string() +
+          "/caf\\\\351/bin\\nIts name is not valid UTF-8 text. "
+          "Please install the program in a folder whose name is."});
   EXPECT_FALSE(fs::exists(recordPath())) << "a server was started";
 }
 
@@ -240,27 +239,27 @@ TEST_P(UntrustedDataFolder, IsRefusedByNameAndReason)
   const std::optional<int> status = shell->waitForExit(std::chrono::seconds(30));
   ASSERT_TRUE(status.has_value());
   EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  EXPECT_EQ(journalLines(journalPath()),
-            std::vector<std::string>{"box 516\tBrevlan Media Server\tThe folder " + data + " cannot be used: " +
-                                     GetParam().reason + "."});
+  EXPECT_EQ(journalLines(journalPath()), std::vector<std::string>{"box 516\tBrevlan Media Server\tThe folder " + data +
+                                                                  " cannot be used: " + GetParam().reason + "."});
   EXPECT_FALSE(fs::exists(recordPath())) << "a server was started";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, UntrustedDataFolder,
-    testing::Values(DataFolderCase{"SymbolicLink", "it is a symbolic link",
-                                   [](const std::string& data, const std::string& elsewhere) {
-                                     fs::create_directories(elsewhere);
-                                     ::chmod(elsewhere.c_str(), 0700);
-                                     fs::create_directory_symlink(elsewhere, data);
-                                     return true;
-                                   }},
-                    DataFolderCase{"AnotherUsersFolder", "it belongs to another user",
-                                   [](const std::string& data, const std::string&) {
-                                     fs::create_directories(data);
-                                     return ::chown(data.c_str(), 65534, 65534) == 0;
-                                   }}),
-    [](const testing::TestParamInfo<DataFolderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, UntrustedDataFolder,
+                         testing::Values(DataFolderCase{"SymbolicLink", "it is a symbolic link",
+                                                        [](const std::string& data, const std::string& elsewhere) {
+                                                          fs::create_directories(elsewhere);
+                                                          ::chmod(elsewhere.c_str(), 0700);
+                                                          fs::create_directory_symlink(elsewhere, data);
+                                                          return true;
+                                                        }},
+                                         DataFolderCase{"AnotherUsersFolder", "it belongs to another user",
+                                                        [](const std::string& data, const std::string&) {
+                                                          fs::create_directories(data);
+                                                          return ::chown(data.c_str(), 65534, 65534) == 0;
+                                                        }}),
+                         [](const testing::TestParamInfo<DataFolderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ShellStartup, TheUsersOwnOpenDataFolderIsMadePrivateAndHoldsTheClaim)
 {

@@ -21,7 +21,8 @@
 
 namespace {
 
-TEST(SystemClipboardTest, CarriesTextBothWaysAndEmpties) {
+TEST(SystemClipboardTest, CarriesTextBothWaysAndEmpties)
+{
   guitest::GuiSession::get();
   const wxString text = wxString::FromUTF8("[\"caf\xc3\xa9\", {\"k\" : 1}]\nsecond line");
   brevlan::setClipboardText(text);
@@ -51,16 +52,21 @@ struct OtherClientCase {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const OtherClientCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OtherClientCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class OtherClientsText : public testing::TestWithParam<OtherClientCase> {};
 
-Window clipboardOwner() {
+Window clipboardOwner()
+{
   Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
   return XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
 }
 
-TEST_P(OtherClientsText, IsReadWithinTheBound) {
+TEST_P(OtherClientsText, IsReadWithinTheBound)
+{
   guitest::GuiSession& session = guitest::GuiSession::get();
   const OtherClientCase& c = GetParam();
   const std::string path = session.folder() + "/clipboard-" + c.name;
@@ -71,9 +77,8 @@ TEST_P(OtherClientsText, IsReadWithinTheBound) {
   brevlan::setClipboardText("ours");
   ASSERT_TRUE(guitest::runUntil([] { return clipboardOwner() != None; }));
   const Window ours = clipboardOwner();
-  testsupport::SpawnedProcess owner(
-      {"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", path},
-      {{"DISPLAY", session.display()}});
+  testsupport::SpawnedProcess owner({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", path},
+                                    {{"DISPLAY", session.display()}});
   ASSERT_TRUE(guitest::runUntil([&] { return clipboardOwner() != ours; }));
 
   const brevlan::ClipboardText read = brevlan::readClipboardText();
@@ -86,14 +91,14 @@ const std::size_t bound = brevlan::maxClipboardTextBytes;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OtherClientsText,
-    testing::Values(
-        OtherClientCase{"Short", "[\"caf\xc3\xa9\", 1]", 0, true, ""},
-        // Large enough for an incremental transfer, and just within the bound.
-        OtherClientCase{"AtTheBound", "", bound, true, ""},
-        OtherClientCase{"OneByteBeyond", "", bound + 1, false, "Clipboard text is larger than 16 MiB"},
-        OtherClientCase{"Huge", "", 100u << 20, false, "Clipboard text is larger than 16 MiB"},
-        OtherClientCase{"LoneContinuationByte", "[\"a\x80\"]", 0, false, "Clipboard text is not valid UTF-8"},
-        OtherClientCase{"Latin1", "[\"caf\xe9\"]", 0, false, "Clipboard text is not valid UTF-8"}),
+    testing::Values(OtherClientCase{"Short", "[\"caf\xc3\xa9\", 1]", 0, true, ""},
+                    // Large enough for an incremental transfer, and just within the bound.
+                    OtherClientCase{"AtTheBound", "", bound, true, ""},
+                    OtherClientCase{"OneByteBeyond", "", bound + 1, false, "Clipboard text is larger than 16 MiB"},
+                    OtherClientCase{"Huge", "", 100u << 20, false, "Clipboard text is larger than 16 MiB"},
+                    OtherClientCase{"LoneContinuationByte", "[\"a\x80\"]", 0, false,
+                                    "Clipboard text is not valid UTF-8"},
+                    OtherClientCase{"Latin1", "[\"caf\xe9\"]", 0, false, "Clipboard text is not valid UTF-8"}),
     [](const testing::TestParamInfo<OtherClientCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

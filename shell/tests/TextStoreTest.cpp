@@ -12,13 +12,14 @@ using commandtest::callCommand;
 using commandtest::noResult;
 
 class TextStore : public testing::Test {
- protected:
+protected:
   ~TextStore() override { brevlan::textStore().clear(); }
 };
 
-TEST_F(TextStore, EveryKindOfValueComesBackAsStored) {
-  const char* const values[] = {R"("text")", "12", "-3.25", "true", "null", R"([1,"two",[3]])",
-                                R"({"a" : 1,"b" : {"c" : [true,null]}})"};
+TEST_F(TextStore, EveryKindOfValueComesBackAsStored)
+{
+  const char* const values[] = {
+      R"("text")", "12", "-3.25", "true", "null", R"([1,"two",[3]])", R"({"a" : 1,"b" : {"c" : [true,null]}})"};
   for (const char* value : values) {
     SCOPED_TRACE(value);
     const std::string args = std::string(R"(["k", )") + value + "]";
@@ -29,7 +30,8 @@ TEST_F(TextStore, EveryKindOfValueComesBackAsStored) {
   }
 }
 
-TEST_F(TextStore, KeysAreTheTextFormOfTheFirstArgument) {
+TEST_F(TextStore, KeysAreTheTextFormOfTheFirstArgument)
+{
   callCommand("textSet", R"([1, "number one"])");
   EXPECT_EQ(callCommand("textGet", R"(["1"])").result, R"("number one")");
   callCommand("textSet", R"(["1", "text one"])");
@@ -39,7 +41,8 @@ TEST_F(TextStore, KeysAreTheTextFormOfTheFirstArgument) {
   EXPECT_EQ(callCommand("textGet", R"(["null"])").result, R"("n")");
 }
 
-TEST_F(TextStore, DeletionForgetsTheKeyAndAnAbsentKeyIsNoError) {
+TEST_F(TextStore, DeletionForgetsTheKeyAndAnAbsentKeyIsNoError)
+{
   callCommand("textSet", R"(["gone", {"x" : 1}])");
   callCommand("textSet", R"(["kept", 2])");
   EXPECT_EQ(callCommand("textDel", R"(["gone"])").error, "");
@@ -50,7 +53,8 @@ TEST_F(TextStore, DeletionForgetsTheKeyAndAnAbsentKeyIsNoError) {
   EXPECT_EQ(again.result, noResult);
 }
 
-TEST_F(TextStore, SettingAKeyReplacesItsValue) {
+TEST_F(TextStore, SettingAKeyReplacesItsValue)
+{
   callCommand("textSet", R"(["k", [1, 2, 3]])");
   callCommand("textSet", R"(["k", "short"])");
   EXPECT_EQ(callCommand("textGet", R"(["k"])").result, R"("short")");

@@ -14,7 +14,7 @@ namespace {
 constexpr std::chrono::seconds toolTime(60);
 
 testsupport::ChildSetup toolSetup(const std::string& command, const std::vector<std::string>& args,
-                                const testsupport::EnvironmentChanges& env, testsupport::ChildStream output)
+                                  const testsupport::EnvironmentChanges& env, testsupport::ChildStream output)
 {
   testsupport::ChildSetup setup;
   setup.argv = {command};
@@ -27,7 +27,8 @@ testsupport::ChildSetup toolSetup(const std::string& command, const std::vector<
 int exitCode(testsupport::ProcessDriver& tool, const std::string& command)
 {
   const auto code = tool.wait(testsupport::deadlineIn(toolTime));
-  if (!code) throw std::runtime_error(command + " did not end in time");
+  if (!code)
+    throw std::runtime_error(command + " did not end in time");
   return *code;
 }
 

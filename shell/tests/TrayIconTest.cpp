@@ -1,12 +1,12 @@
 // The tray icon under a real notification area (trayer on Xvfb): it docks, a right click pops up
 // the application menu with the labels and marks of the moment, and a double click opens the main
 // window while a single click does nothing.
-#include "app/AppHooks.h"
 #include "GuiSession.h"
 #include "ToolRun.h"
+#include "app/AppHooks.h"
+#include "menu/AppMenuId.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "menu/AppMenuId.h"
 #include "tray/TrayClicks.h"
 #include "tray/TrayIcon.h"
 #include "windows/PageAddresses.h"
@@ -27,8 +27,7 @@ using namespace brevlan;
 
 TEST(TrayClicksTest, TwoClicksWithinTheIntervalMakeOneDoubleClick)
 {
-  struct
-  {
+  struct {
     std::vector<long long> times;
     std::vector<bool> doubles;
   } const cases[] = {
@@ -63,8 +62,7 @@ GtkWidget* findToplevel(const std::function<bool(GtkWidget*)>& wanted)
 GtkWidget* dockedIcon()
 {
   return findToplevel([](GtkWidget* window) {
-    return GTK_IS_PLUG(window) && gtk_plug_get_embedded(GTK_PLUG(window)) &&
-           gtk_widget_get_mapped(window);
+    return GTK_IS_PLUG(window) && gtk_plug_get_embedded(GTK_PLUG(window)) && gtk_widget_get_mapped(window);
   });
 }
 
@@ -105,15 +103,13 @@ std::string xdotool(const std::vector<std::string>& args)
   return std::to_string(traytest::runProgram("xdotool", args));
 }
 
-class TrayIconTest : public testing::Test
-{
+class TrayIconTest : public testing::Test {
 protected:
   void SetUp() override
   {
     session.startTray();
     createTrayIcon();
-    ASSERT_TRUE(guitest::runUntil([] { return dockedIcon() != nullptr; }))
-        << "the icon did not dock";
+    ASSERT_TRUE(guitest::runUntil([] { return dockedIcon() != nullptr; })) << "the icon did not dock";
   }
 
   // Clicks the icon with `button` `count` times, as the user would.
@@ -126,18 +122,16 @@ protected:
     // One request stream: the X server moves the pointer before it presses the button, so no
     // "--sync" is needed (that waits for a pointer motion, and there is none when the pointer is
     // already over the icon).
-    ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height / 2),
-                       "click", "--repeat", std::to_string(count), "--delay", "80", std::to_string(button)}),
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(width / 2), std::to_string(height / 2), "click",
+                       "--repeat", std::to_string(count), "--delay", "80", std::to_string(button)}),
               "0");
   }
 
   // Right-clicks the icon; while its menu is open, records what it shows, saves a screenshot
   // and then presses `keys`.
-  std::vector<std::string> popUpMenu(const std::vector<std::string>& keys,
-                                     const std::string& screenshot = {})
+  std::vector<std::string> popUpMenu(const std::vector<std::string>& keys, const std::string& screenshot = {})
   {
-    struct Watch
-    {
+    struct Watch {
       std::vector<std::string> items;
       std::vector<std::string> keys;
       std::string screenshot;
@@ -188,10 +182,19 @@ TEST_F(TrayIconTest, RightClickShowsTheMenuAsStateAndSettingsAre)
   setAutoStartServer(false);
   const std::string shot = session.folder() + "/tray-menu.png";
   const std::vector<std::string> shown = popUpMenu({"Escape"}, shot);
-  const std::vector<std::string> expected = {
-      "Start Brevlan Server", "-", "Devices (off)", "Preferences (off)",
-      "Inspector (off)", "About (off)", "-", "Check For Update", "-",
-      "Hide All Windows", "Advanced", "-", "Exit"};
+  const std::vector<std::string> expected = {"Start Brevlan Server",
+                                             "-",
+                                             "Devices (off)",
+                                             "Preferences (off)",
+                                             "Inspector (off)",
+                                             "About (off)",
+                                             "-",
+                                             "Check For Update",
+                                             "-",
+                                             "Hide All Windows",
+                                             "Advanced",
+                                             "-",
+                                             "Exit"};
   EXPECT_EQ(shown, expected);
   EXPECT_TRUE(std::ifstream(shot).good());
   if (const char* keep = std::getenv("BREVLAN_SCREENSHOT_DIR"))

@@ -11,8 +11,7 @@ namespace {
 
 using testsupport::SpawnedProcess;
 
-class TrayProgram : public ShellFixture
-{
+class TrayProgram : public ShellFixture {
 protected:
   void SetUp() override
   {
@@ -22,8 +21,7 @@ protected:
     tray = traytest::startTrayer(xvfb.display());
     ASSERT_TRUE(tray) << "the tray did not show";
     shell = runShell(installRoot(), journalPath());
-    ASSERT_FALSE(waitForLine(journalPath(), "started").empty())
-        << testsupport::readFile(folder / "shell-output.txt");
+    ASSERT_FALSE(waitForLine(journalPath(), "started").empty()) << testsupport::readFile(folder / "shell-output.txt");
     icon = traytest::waitForDockedIcon(xvfb.display());
     ASSERT_FALSE(icon.empty()) << "the icon did not dock";
   }
@@ -37,8 +35,7 @@ protected:
   {
     return testsupport::waitUntil(
         [&] {
-          return testsupport::readFile(configFolder() + "/Brevlan/settings.ini").find(line + "\n") !=
-                 std::string::npos;
+          return testsupport::readFile(configFolder() + "/Brevlan/settings.ini").find(line + "\n") != std::string::npos;
         },
         std::chrono::seconds(20));
   }
@@ -60,8 +57,7 @@ TEST_F(TrayProgram, MenuStartsAndStopsTheServerWritesSettingsAndExits)
   useMenu({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Return"},
           folder / "tray-menu-running.png");
   EXPECT_TRUE(settingsHold("AutoStartServer=1"));
-  useMenu({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down",
-           "Return"});
+  useMenu({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down", "Down", "Return"});
   EXPECT_TRUE(settingsHold("HideOnStart=0"));
 
   // The first item now stops it.

@@ -13,13 +13,9 @@ namespace {
 using brevlan::update::checkHost;
 using brevlan::update::UpdateStatus;
 
-class UpdateCheckTest : public testing::Test
-{
+class UpdateCheckTest : public testing::Test {
 protected:
-  brevlan::update::UpdateOutcome check(const std::string& host)
-  {
-    return checkHost(host, "2.2.0", cancel);
-  }
+  brevlan::update::UpdateOutcome check(const std::string& host) { return checkHost(host, "2.2.0", cancel); }
 
   testsupport::TempFolder folder;
   traytest::UpdateFeedServer server{folder.path().string()};

@@ -15,9 +15,9 @@ constexpr auto patience = std::chrono::seconds(30);
 
 void makeCertificate(const std::string& folder, const std::string& certificate)
 {
-  if (runProgram("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/key.pem", "-out",
-                             certificate, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                             "subjectAltName=IP:127.0.0.1"}) != 0)
+  if (runProgram("openssl",
+                 {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", folder + "/key.pem", "-out", certificate,
+                  "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"}) != 0)
     throw std::runtime_error("openssl could not make the test certificate");
 }
 
@@ -29,11 +29,11 @@ UpdateFeedServer::UpdateFeedServer(const std::string& root) : folder(root + "/fe
   makeCertificate(folder, certificateFile());
   setFeed("");
   testsupport::ChildSetup setup;
-  setup.argv = {"openssl", "s_server", "-accept", "127.0.0.1:0", "-cert", certificateFile(),
-               "-key", folder + "/key.pem", "-WWW"};
+  setup.argv = {"openssl",         "s_server", "-accept",           "127.0.0.1:0", "-cert",
+                certificateFile(), "-key",     folder + "/key.pem", "-WWW"};
   setup.folder = folder;
   setup.streams = {testsupport::ChildStream::nullDevice(), testsupport::ChildStream::pipe(),
-                  testsupport::ChildStream::inherited()};
+                   testsupport::ChildStream::inherited()};
   server.emplace(setup);
   const auto deadline = testsupport::deadlineIn(patience);
   while (const auto line = server->readLine(deadline)) {
@@ -57,9 +57,8 @@ std::string appcastOf(const std::vector<std::string>& versions)
       "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
       "<channel><title>Brevlan</title>\n";
   for (const std::string& version : versions) {
-    feed += "<item><title>Version " + version + "</title>\n<link>https://127.0.0.1/release/" +
-            version + "</link>\n<enclosure url=\"https://127.0.0.1/dl/setup-" + version +
-            ".exe\" sparkle:version=\"" + version +
+    feed += "<item><title>Version " + version + "</title>\n<link>https://127.0.0.1/release/" + version +
+            "</link>\n<enclosure url=\"https://127.0.0.1/dl/setup-" + version + ".exe\" sparkle:version=\"" + version +
             "\" length=\"100\" type=\"application/octet-stream\"/></item>\n";
   }
   return feed + "</channel></rss>\n";

@@ -10,8 +10,7 @@
 
 namespace traytest {
 
-class UpdateFeedServer
-{
+class UpdateFeedServer {
 public:
   explicit UpdateFeedServer(const std::string& folder);
 

@@ -14,11 +14,12 @@ using commandtest::noResult;
 using commandtest::noText;
 
 class UpdateInterval : public testing::Test {
- protected:
+protected:
   UpdateInterval() { guitest::GuiSession::get(); }
 };
 
-TEST_F(UpdateInterval, ZeroSwitchesChecksOffAndKeepsTheInterval) {
+TEST_F(UpdateInterval, ZeroSwitchesChecksOffAndKeepsTheInterval)
+{
   ASSERT_EQ(callCommand("setUpdateInterval", "[7200]").error, "");
   EXPECT_EQ(callCommand("getUpdateInterval", noText).result, "7200");
   ASSERT_EQ(callCommand("setUpdateInterval", "[0]").error, "");
@@ -27,7 +28,8 @@ TEST_F(UpdateInterval, ZeroSwitchesChecksOffAndKeepsTheInterval) {
   EXPECT_EQ(callCommand("getUpdateInterval", "[]").result, "0");
 }
 
-TEST_F(UpdateInterval, AnyOtherValueSwitchesChecksOnWithThatInterval) {
+TEST_F(UpdateInterval, AnyOtherValueSwitchesChecksOnWithThatInterval)
+{
   const struct {
     const char* args;
     const char* reported;
@@ -42,7 +44,8 @@ TEST_F(UpdateInterval, AnyOtherValueSwitchesChecksOnWithThatInterval) {
   }
 }
 
-TEST_F(UpdateInterval, AFailedCallChangesNothing) {
+TEST_F(UpdateInterval, AFailedCallChangesNothing)
+{
   callCommand("setUpdateInterval", "[600]");
   EXPECT_EQ(callCommand("setUpdateInterval", "[3600.5]").error, "Invalid update interval");
   EXPECT_EQ(callCommand("setUpdateInterval", R"(["0"])").error, "Invalid update interval");

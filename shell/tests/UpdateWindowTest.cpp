@@ -26,8 +26,7 @@ namespace {
 
 using namespace brevlan;
 
-class UpdateWindowTest : public testing::Test
-{
+class UpdateWindowTest : public testing::Test {
 protected:
   void SetUp() override
   {
@@ -51,9 +50,7 @@ protected:
     const auto settled = [] {
       UpdateDialog* const dialog = UpdateDialog::current();
       return dialog && dialog->IsShown() &&
-             !static_cast<wxStaticText*>(dialog->FindWindow("updateMessage"))
-                  ->GetLabelText()
-                  .StartsWith("Checking");
+             !static_cast<wxStaticText*>(dialog->FindWindow("updateMessage"))->GetLabelText().StartsWith("Checking");
     };
     if (!guitest::runUntil(settled))
       return "(no answer)";
@@ -90,15 +87,16 @@ TEST_F(UpdateWindowTest, NewerVersionIsOfferedAndItsPageOpensInTheBrowser)
   const std::string bin = folder / "bin";
   std::filesystem::create_directories(bin);
   const std::string opened = folder / "opened.txt";
-  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$@\" > '" << opened << ".tmp' && mv '"
-                                   << opened << ".tmp' '" << opened << "'\n";
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$@\" > '" << opened << ".tmp' && mv '" << opened << ".tmp' '"
+                                   << opened << "'\n";
   std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
   const testsupport::ScopedVariable path("PATH", bin + ":" + std::getenv("PATH"));
 
   server.setFeed(traytest::appcastOf({"2.2.0", "2.3.0"}));
   checkForUpdate(true);
-  EXPECT_EQ(answer(), "A new version of Brevlan Media Server is available!\n\n"
-                      "Brevlan Media Server 2.3.0 is available; you have 2.2.0.");
+  EXPECT_EQ(answer(),
+            "A new version of Brevlan Media Server is available!\n\n"
+            "Brevlan Media Server 2.3.0 is available; you have 2.2.0.");
   ASSERT_TRUE(openPageButton()->IsShown());
   wxCommandEvent click(wxEVT_BUTTON, openPageButton()->GetId());
   click.SetEventObject(openPageButton());
@@ -167,8 +165,9 @@ TEST_F(UpdateWindowTest, AutomaticCheckShowsANewerVersion)
 {
   server.setFeed(traytest::appcastOf({"3.0"}));
   initUpdater();
-  EXPECT_EQ(answer(), "A new version of Brevlan Media Server is available!\n\n"
-                      "Brevlan Media Server 3.0 is available; you have 2.2.0.");
+  EXPECT_EQ(answer(),
+            "A new version of Brevlan Media Server is available!\n\n"
+            "Brevlan Media Server 3.0 is available; you have 2.2.0.");
 }
 
 TEST_F(UpdateWindowTest, AutomaticChecksWaitUntilDueOrSwitchedOn)

@@ -12,7 +12,7 @@
 constexpr std::chrono::seconds webPatience(40);
 
 class WebWindowFixture : public ShellFixture {
- protected:
+protected:
   ~WebWindowFixture() override;
 
   // Installs with app/srv.arg serving the sample pages, then `serverArgs`.
@@ -50,7 +50,7 @@ class WebWindowFixture : public ShellFixture {
   // The repository's local page set.
   static std::string repositoryGuiFolder();
 
- private:
+private:
   std::string serverPages() const { return folder / "pages"; }
 
   std::unique_ptr<testsupport::SpawnedProcess> shell;

@@ -17,9 +17,11 @@ const std::string displayName = "Brevlan Media Server";
 const std::string stoppedServer = "AutoStartServer=0\n";
 
 // The port in the journal's record of the running state.
-long runningPort(const std::string& journal) {
+long runningPort(const std::string& journal)
+{
   std::smatch match;
-  if (!std::regex_search(journal, match, std::regex("state 2\t([0-9]+)\t"))) return 0;
+  if (!std::regex_search(journal, match, std::regex("state 2\t([0-9]+)\t")))
+    return 0;
   return std::stol(match[1]);
 }
 
@@ -27,7 +29,8 @@ using MainWindow = WebWindowFixture;
 using Bridge = WebWindowFixture;
 
 // A server that never says it is ready leaves the shell starting.
-TEST_F(MainWindow, ShowsTheBusyPageWhileTheServerStarts) {
+TEST_F(MainWindow, ShowsTheBusyPageWhileTheServerStarts)
+{
   installWithPages({"--no-ready"});
   start();
   EXPECT_TRUE(waitForJournal("loaded " + localPageUrl() + "?busy\n")) << journal();
@@ -35,29 +38,30 @@ TEST_F(MainWindow, ShowsTheBusyPageWhileTheServerStarts) {
   EXPECT_EQ(journal().find("state 2"), std::string::npos);
 }
 
-TEST_F(MainWindow, ShowsTheServerPageOnceItRuns) {
+TEST_F(MainWindow, ShowsTheServerPageOnceItRuns)
+{
   installWithPages({"--ready-delay=500"});
   start();
   EXPECT_TRUE(waitForJournal("show MainWindow2 " + localPageUrl() + "?busy\n")) << journal();
   ASSERT_TRUE(waitForJournal("state 2\t"));
   const long port = runningPort(journal());
   ASSERT_GT(port, 0);
-  EXPECT_TRUE(waitForJournal("loaded http://127.0.0.1:" + std::to_string(port) +
-                             "/face/index.html\n")) << journal();
+  EXPECT_TRUE(waitForJournal("loaded http://127.0.0.1:" + std::to_string(port) + "/face/index.html\n")) << journal();
   EXPECT_NE(waitForTitle("Brevlan media: Home"), 0u);
   shelltest::screenshot(display(), folder / "running.png");
 }
 
 // Everything of the error text reaches the page, "#", "?" and "&" included.
-TEST_F(MainWindow, ShowsTheWholeFailureText) {
+TEST_F(MainWindow, ShowsTheWholeFailureText)
+{
   installWithPages({"--no-ready \"--stderr=Bad\\ntext: a#b?c&d=e%\" --exit-now"});
   start();
-  EXPECT_TRUE(waitForJournal("loaded " + localPageUrl() +
-                             "?!Bad%0Atext%3A%20a%23b%3Fc%26d%3De%25%0A\n")) << journal();
+  EXPECT_TRUE(waitForJournal("loaded " + localPageUrl() + "?!Bad%0Atext%3A%20a%23b%3Fc%26d%3De%25%0A\n")) << journal();
   EXPECT_NE(waitForTitle("Brevlan: server failed: Bad / text: a#b?c&d=e%"), 0u);
 }
 
-TEST_F(MainWindow, ShowsTheStoppedPageWithoutAQuery) {
+TEST_F(MainWindow, ShowsTheStoppedPageWithoutAQuery)
+{
   installWithPages();
   setSettings(stoppedServer);
   start();
@@ -65,7 +69,8 @@ TEST_F(MainWindow, ShowsTheStoppedPageWithoutAQuery) {
   EXPECT_NE(waitForTitle("Brevlan: server stopped"), 0u);
 }
 
-TEST_F(Bridge, PageStoresAndReadsBackThroughTheClipboard) {
+TEST_F(Bridge, PageStoresAndReadsBackThroughTheClipboard)
+{
   installWithPages();
   setSettings(stoppedServer);
   setLocalPage(pageRunning(R"(
@@ -82,7 +87,8 @@ TEST_F(Bridge, PageStoresAndReadsBackThroughTheClipboard) {
 }
 
 // A user typing in a field while a call runs keeps typing there afterwards.
-TEST_F(Bridge, CallGivesTheFocusBack) {
+TEST_F(Bridge, CallGivesTheFocusBack)
+{
   installWithPages();
   setSettings(stoppedServer);
   setLocalPage(pageRunning(R"(
@@ -98,7 +104,8 @@ TEST_F(Bridge, CallGivesTheFocusBack) {
 
 // A window opened by newWin asks the user; the server ends meanwhile. The window stays until the
 // user has answered, then goes, and the program runs on.
-TEST_F(Bridge, ServerEndWaitsForTheOpenDialog) {
+TEST_F(Bridge, ServerEndWaitsForTheOpenDialog)
+{
   installWithPages();
   setServerPage("face/index.html", pageRunning(R"(
     document.title = 'home';
@@ -111,8 +118,8 @@ TEST_F(Bridge, ServerEndWaitsForTheOpenDialog) {
   start(false);
   ASSERT_NE(waitForTitle("asking"), 0u);
   unsigned long box = 0;
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] { return (box = shelltest::windowTitled(display(), displayName)) != 0; }, webPatience));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return (box = shelltest::windowTitled(display(), displayName)) != 0; },
+                                     webPatience));
 
   const ServerRecord server = parseServerRecord(testsupport::readFile(recordPath()));
   ASSERT_EQ(::kill(static_cast<pid_t>(server.pid), SIGKILL), 0);
@@ -127,7 +134,8 @@ TEST_F(Bridge, ServerEndWaitsForTheOpenDialog) {
 }
 
 // A page puts raw text on the clipboard and calls; the program shows what went wrong.
-TEST_F(Bridge, UnknownCommandAndObjectArgumentShowTheirBoxes) {
+TEST_F(Bridge, UnknownCommandAndObjectArgumentShowTheirBoxes)
+{
   installWithPages();
   setSettings(stoppedServer);
   setLocalPage(pageRunning(R"(
@@ -138,15 +146,16 @@ TEST_F(Bridge, UnknownCommandAndObjectArgumentShowTheirBoxes) {
     });)"));
   start();
   EXPECT_NE(waitForTitle("done [null,null]"), 0u) << journal();
-  EXPECT_NE(journal().find("box 261\t" + displayName + "\tCommand not found: noSuchCommand\n"),
-            std::string::npos) << journal();
-  EXPECT_NE(journal().find("box 261\t" + displayName +
-                           "\tExpecting Array for command argument(s)\n"),
-            std::string::npos) << journal();
+  EXPECT_NE(journal().find("box 261\t" + displayName + "\tCommand not found: noSuchCommand\n"), std::string::npos)
+      << journal();
+  EXPECT_NE(journal().find("box 261\t" + displayName + "\tExpecting Array for command argument(s)\n"),
+            std::string::npos)
+      << journal();
 }
 
 // Without the test journal the box is a real modal one, answered here from the keyboard.
-TEST_F(Bridge, RealMessageBoxWaitsForTheUser) {
+TEST_F(Bridge, RealMessageBoxWaitsForTheUser)
+{
   installWithPages();
   setSettings(stoppedServer);
   setLocalPage(pageRunning(R"(
@@ -158,15 +167,15 @@ TEST_F(Bridge, RealMessageBoxWaitsForTheUser) {
   ASSERT_NE(mainWindow, 0u);
   unsigned long box = 0;
   ASSERT_TRUE(testsupport::waitUntil(
-      [&] { return (box = shelltest::otherWindowTitled(display(), displayName, mainWindow)) != 0; },
-      webPatience));
+      [&] { return (box = shelltest::otherWindowTitled(display(), displayName, mainWindow)) != 0; }, webPatience));
   shelltest::screenshot(display(), folder / "box.png");
   EXPECT_EQ(shelltest::windowTitled(display(), "answered undefined"), 0u) << "the call waits";
   shelltest::sendKeys(display(), box, "Return");
   EXPECT_NE(waitForTitle("answered undefined"), 0u);
 }
 
-TEST_F(Bridge, PageOfAnotherOriginIsRefused) {
+TEST_F(Bridge, PageOfAnotherOriginIsRefused)
+{
   installWithPages();
   setSettings(stoppedServer);
   const std::string foreign = fileUrl("elsewhere/index.html");
@@ -176,7 +185,8 @@ TEST_F(Bridge, PageOfAnotherOriginIsRefused) {
         document.title = 'checked ' + JSON.stringify(value);
       });
     } else {
-      location.href = ')" + foreign + R"(';
+      location.href = ')" + foreign +
+                           R"(';
     })"));
   // The foreign page tries to store a value, then goes back to the local page to look. The page
   // bridge script would wait for a turn a foreign page never gets; an attacker calls directly.
@@ -185,7 +195,8 @@ TEST_F(Bridge, PageOfAnotherOriginIsRefused) {
     document.body.appendChild(t);
     t.value = '["k", "planted"]'; t.focus(); t.select(); document.execCommand('copy');
     location.href = 'brevlan://textSet/';
-    setTimeout(function () { location.href = ')" + localPageUrl() + R"(?check'; }, 500);)"));
+    setTimeout(function () { location.href = ')" +
+                                              localPageUrl() + R"(?check'; }, 500);)"));
   start();
   EXPECT_TRUE(waitForJournal("refused brevlan://textSet/\t" + foreign)) << journal();
   EXPECT_NE(waitForTitle("checked undefined"), 0u) << journal();
@@ -198,7 +209,8 @@ namespace {
 
 // The menu's labels name keys ("New Window  Ctrl+D"), but only the log window has shortcuts: the
 // keys reach the page, and neither a new window opens nor does the server start.
-TEST_F(MainWindow, MenuKeysAreNotShortcuts) {
+TEST_F(MainWindow, MenuKeysAreNotShortcuts)
+{
   installWithPages();
   setSettings(stoppedServer);
   setLocalPage(pageRunning(R"(
@@ -215,7 +227,8 @@ TEST_F(MainWindow, MenuKeysAreNotShortcuts) {
   ASSERT_TRUE(testsupport::waitUntil(
       [&] {
         window = shelltest::windowTitled(display(), "waiting");
-        if (window == 0) window = shelltest::windowTitled(display(), "focused");
+        if (window == 0)
+          window = shelltest::windowTitled(display(), "focused");
         return window != 0;
       },
       webPatience));
@@ -239,17 +252,19 @@ struct StoredPlaceCase {
 };
 
 // Test listings show the case's name, not its bytes.
-void PrintTo(const StoredPlaceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StoredPlaceCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
-class StoredPlaceOfTheMainWindow : public WebWindowFixture,
-                                   public testing::WithParamInterface<StoredPlaceCase> {};
+class StoredPlaceOfTheMainWindow : public WebWindowFixture, public testing::WithParamInterface<StoredPlaceCase> {};
 
-TEST_P(StoredPlaceOfTheMainWindow, IsUsedOnlyWhenTheWindowCanBeSeen) {
+TEST_P(StoredPlaceOfTheMainWindow, IsUsedOnlyWhenTheWindowCanBeSeen)
+{
   const StoredPlaceCase& c = GetParam();
   installWithPages();
-  setSettings(stoppedServer + "[Persistent_Options/Window/MainWindow2]\n" +
-              "x=" + std::to_string(c.x) + "\ny=" + std::to_string(c.y) + "\nw=" +
-              std::to_string(c.width) + "\nh=" + std::to_string(c.height) + "\n");
+  setSettings(stoppedServer + "[Persistent_Options/Window/MainWindow2]\n" + "x=" + std::to_string(c.x) + "\ny=" +
+              std::to_string(c.y) + "\nw=" + std::to_string(c.width) + "\nh=" + std::to_string(c.height) + "\n");
   start();
   const unsigned long window = waitForTitle("Brevlan: server stopped");
   ASSERT_NE(window, 0u) << journal();
@@ -263,11 +278,12 @@ TEST_P(StoredPlaceOfTheMainWindow, IsUsedOnlyWhenTheWindowCanBeSeen) {
   EXPECT_NEAR(place.y + place.height / 2, 400, 2) << place.x << "," << place.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, StoredPlaceOfTheMainWindow,
-    testing::Values(StoredPlaceCase{"OnTheScreen", 100, 50, 600, 500, true},
-                    StoredPlaceCase{"MostlyOffTheScreen", 1200, 700, 600, 500, false},
-                    StoredPlaceCase{"HugeAtTheCorner", 1200, 800, 40000, 40000, false}),
-    [](const testing::TestParamInfo<StoredPlaceCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, StoredPlaceOfTheMainWindow,
+                         testing::Values(StoredPlaceCase{"OnTheScreen", 100, 50, 600, 500, true},
+                                         StoredPlaceCase{"MostlyOffTheScreen", 1200, 700, 600, 500, false},
+                                         StoredPlaceCase{"HugeAtTheCorner", 1200, 800, 40000, 40000, false}),
+                         [](const testing::TestParamInfo<StoredPlaceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -22,25 +22,29 @@ using commandtest::callCommand;
 using commandtest::noResult;
 using commandtest::noText;
 
-std::vector<brevlan::WebFrame*> webWindows() {
+std::vector<brevlan::WebFrame*> webWindows()
+{
   std::vector<brevlan::WebFrame*> frames;
   for (wxWindow* window : wxTopLevelWindows) {
     auto* frame = dynamic_cast<brevlan::WebFrame*>(window);
-    if (frame != nullptr && !frame->IsBeingDeleted()) frames.push_back(frame);
+    if (frame != nullptr && !frame->IsBeingDeleted())
+      frames.push_back(frame);
   }
   return frames;
 }
 
 class WindowCommands : public testing::Test {
- protected:
+protected:
   // A page of this test's folder, as the browser reports its address.
-  wxString page(const std::string& name) {
+  wxString page(const std::string& name)
+  {
     const std::string path = folder / name;
     testsupport::writeFile(path, "<html><head><title>" + name + "</title></head><body></body></html>");
     return wxFileName::FileNameToURL(wxString::FromUTF8(path));
   }
 
-  brevlan::WebFrame* openShowing(const wxString& url, int width = 700, int height = 500) {
+  brevlan::WebFrame* openShowing(const wxString& url, int width = 700, int height = 500)
+  {
     auto* frame = new brevlan::WebFrame(wxFrameNameStr, "Test", url, width, height);
     EXPECT_TRUE(guitest::runUntil([&] { return frame->pageUrl() == url; }));
     return frame;
@@ -50,7 +54,8 @@ class WindowCommands : public testing::Test {
   testsupport::TempFolder folder;
 };
 
-TEST_F(WindowCommands, WindowValuesBelongToTheirWindow) {
+TEST_F(WindowCommands, WindowValuesBelongToTheirWindow)
+{
   auto* first = openShowing(page("a.html"));
   auto* second = openShowing(page("b.html"));
   ASSERT_EQ(callCommand("winPropSet", R"(["k", {"a" : 1}])", first).error, "");
@@ -64,7 +69,8 @@ TEST_F(WindowCommands, WindowValuesBelongToTheirWindow) {
   EXPECT_EQ(callCommand("winPropGet", "[7]", second).result, R"([1,"x"])");
 }
 
-TEST_F(WindowCommands, TheFirstDroppedFileIsHandedOutOnce) {
+TEST_F(WindowCommands, TheFirstDroppedFileIsHandedOutOnce)
+{
   auto* frame = openShowing(page("drop.html"));
   // The event owns its array of paths, as the toolkit's own drops do.
   auto* files = new wxString[3]{"/tmp/first file.mkv", "/tmp/second.mkv", "/tmp/third.mkv"};
@@ -74,7 +80,8 @@ TEST_F(WindowCommands, TheFirstDroppedFileIsHandedOutOnce) {
   EXPECT_EQ(callCommand("dndFiles", "[]", frame).result, noResult);
 }
 
-TEST_F(WindowCommands, ResizeToKeepsTheTopLeftCorner) {
+TEST_F(WindowCommands, ResizeToKeepsTheTopLeftCorner)
+{
   auto* frame = openShowing(page("size.html"), 800, 600);
   ASSERT_TRUE(guitest::runUntil([&] { return frame->IsShownOnScreen(); }));
   const wxPoint corner = frame->GetPosition();
@@ -85,17 +92,18 @@ TEST_F(WindowCommands, ResizeToKeepsTheTopLeftCorner) {
 }
 
 // A huge size would stall the interface and be stored for every later start.
-TEST_F(WindowCommands, ResizeToIsCutToTheWorkArea) {
+TEST_F(WindowCommands, ResizeToIsCutToTheWorkArea)
+{
   auto* frame = openShowing(page("huge.html"), 800, 600);
   ASSERT_TRUE(guitest::runUntil([&] { return frame->IsShownOnScreen(); }));
   ASSERT_EQ(callCommand("resizeTo", "[40000, 40000]", frame).error, "");
   const wxRect area = brevlan::workAreaOf(frame);
   EXPECT_TRUE(guitest::runUntil([&] { return frame->GetSize() == area.GetSize(); }))
-      << frame->GetSize().x << "x" << frame->GetSize().y << " in " << area.width << "x"
-      << area.height;
+      << frame->GetSize().x << "x" << frame->GetSize().y << " in " << area.width << "x" << area.height;
 }
 
-TEST_F(WindowCommands, NewWinOpensAnUnnamedWindowOfTheCallersSize) {
+TEST_F(WindowCommands, NewWinOpensAnUnnamedWindowOfTheCallersSize)
+{
   auto* caller = openShowing(page("caller.html"), 800, 600);
   const wxString target = page("new.html");
   ASSERT_EQ(callCommand("newWin", ("[\"" + target + "\"]").utf8_str(), caller).error, "");
@@ -107,7 +115,8 @@ TEST_F(WindowCommands, NewWinOpensAnUnnamedWindowOfTheCallersSize) {
   EXPECT_TRUE(guitest::runUntil([&] { return opened->pageUrl() == target; }));
 }
 
-TEST_F(WindowCommands, OpenWinRaisesTheWindowThatShowsTheAddress) {
+TEST_F(WindowCommands, OpenWinRaisesTheWindowThatShowsTheAddress)
+{
   const wxString shown = page("shown.html");
   auto* frame = openShowing(shown);
   frame->Show(false);
@@ -119,14 +128,16 @@ TEST_F(WindowCommands, OpenWinRaisesTheWindowThatShowsTheAddress) {
   EXPECT_TRUE(frame->IsShown());
 }
 
-TEST_F(WindowCommands, OpenWinOpensANamedWindowForANewAddress) {
+TEST_F(WindowCommands, OpenWinOpensANamedWindowForANewAddress)
+{
   openShowing(page("main.html"));
   const wxString other = page("other.html");
   const wxString args = "[\"Inspector\", \"" + other + "\", \"Inspector\", 520, 410]";
   ASSERT_EQ(callCommand("openWin", args.utf8_str()).error, "");
   brevlan::WebFrame* opened = nullptr;
   for (brevlan::WebFrame* frame : webWindows()) {
-    if (frame->GetName() == "Inspector") opened = frame;
+    if (frame->GetName() == "Inspector")
+      opened = frame;
   }
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->GetSize(), wxSize(520, 410));
@@ -137,12 +148,13 @@ TEST_F(WindowCommands, OpenWinOpensANamedWindowForANewAddress) {
 }
 
 // Names that would climb out of their settings group or into another one keep a group of their own.
-TEST_F(WindowCommands, OpenWinNamesStayInGroupsOfTheirOwn) {
+TEST_F(WindowCommands, OpenWinNamesStayInGroupsOfTheirOwn)
+{
   const wxString climbing = "../..";
   const wxString nested = "a/b";
   for (const wxString& name : {climbing, nested}) {
-    const wxString args = "[\"" + name + "\", \"" + page(name == climbing ? "up.html" : "ab.html") +
-                          "\", \"t\", 400000, 400]";
+    const wxString args =
+        "[\"" + name + "\", \"" + page(name == climbing ? "up.html" : "ab.html") + "\", \"t\", 400000, 400]";
     ASSERT_EQ(callCommand("openWin", args.utf8_str()).error, "");
   }
   for (brevlan::WebFrame* frame : webWindows()) {
@@ -158,7 +170,8 @@ TEST_F(WindowCommands, OpenWinNamesStayInGroupsOfTheirOwn) {
   EXPECT_TRUE(settings->HasEntry("/Persistent_Options/Window/a%2Fb/w"));
 }
 
-TEST_F(WindowCommands, CloseWinClosesAWebWindow) {
+TEST_F(WindowCommands, CloseWinClosesAWebWindow)
+{
   auto* frame = openShowing(page("close.html"));
   ASSERT_EQ(callCommand("closeWin", noText, frame).error, "");
   EXPECT_TRUE(guitest::runUntil([] { return webWindows().empty(); }));

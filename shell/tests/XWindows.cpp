@@ -20,16 +20,22 @@ struct DisplayCloser {
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
 // A window may go between listing it and reading its title; that is no reason to end the test.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*)
+{
+  return 0;
+}
 
-DisplayPtr openDisplay(const std::string& name) {
+DisplayPtr openDisplay(const std::string& name)
+{
   XSetErrorHandler(ignoreXError);
   DisplayPtr display(XOpenDisplay(name.c_str()));
-  if (!display) throw std::runtime_error("cannot open display " + name);
+  if (!display)
+    throw std::runtime_error("cannot open display " + name);
   return display;
 }
 
-std::string utf8Title(Display* display, Window window) {
+std::string utf8Title(Display* display, Window window)
+{
   const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   Atom type = None;
@@ -38,12 +44,15 @@ std::string utf8Title(Display* display, Window window) {
   unsigned long rest = 0;
   unsigned char* data = nullptr;
   std::string title;
-  if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count,
-                         &rest, &data) == Success && data != nullptr) {
+  if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count, &rest, &data) ==
+          Success &&
+      data != nullptr) {
     title.assign(reinterpret_cast<char*>(data), count);
   }
-  if (data != nullptr) XFree(data);
-  if (!title.empty()) return title;
+  if (data != nullptr)
+    XFree(data);
+  if (!title.empty())
+    return title;
   char* name = nullptr;
   if (XFetchName(display, window, &name) && name != nullptr) {
     title = name;
@@ -52,48 +61,56 @@ std::string utf8Title(Display* display, Window window) {
   return title;
 }
 
-void runTool(const std::vector<std::string>& arguments, const std::string& display) {
+void runTool(const std::vector<std::string>& arguments, const std::string& display)
+{
   traytest::runProgram(arguments[0], {arguments.begin() + 1, arguments.end()}, {{"DISPLAY", display}});
 }
 
 }  // namespace
 
-std::vector<XWindow> titledWindows(const std::string& displayName) {
+std::vector<XWindow> titledWindows(const std::string& displayName)
+{
   const DisplayPtr display = openDisplay(displayName);
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   std::vector<XWindow> windows;
-  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
-                  &count))
+  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count))
     return windows;
   for (unsigned int i = 0; i < count; ++i) {
     const std::string title = utf8Title(display.get(), children[i]);
-    if (!title.empty()) windows.push_back({children[i], title});
+    if (!title.empty())
+      windows.push_back({children[i], title});
   }
-  if (children != nullptr) XFree(children);
+  if (children != nullptr)
+    XFree(children);
   return windows;
 }
 
-unsigned long windowTitled(const std::string& display, const std::string& title) {
+unsigned long windowTitled(const std::string& display, const std::string& title)
+{
   return otherWindowTitled(display, title, 0);
 }
 
-unsigned long otherWindowTitled(const std::string& display, const std::string& title,
-                                unsigned long other) {
+unsigned long otherWindowTitled(const std::string& display, const std::string& title, unsigned long other)
+{
   for (const XWindow& window : titledWindows(display))
-    if (window.title == title && window.id != other) return window.id;
+    if (window.title == title && window.id != other)
+      return window.id;
   return 0;
 }
 
-unsigned long windowTitleStartingWith(const std::string& display, const std::string& prefix) {
+unsigned long windowTitleStartingWith(const std::string& display, const std::string& prefix)
+{
   for (const XWindow& window : titledWindows(display))
-    if (window.title.compare(0, prefix.size(), prefix) == 0) return window.id;
+    if (window.title.compare(0, prefix.size(), prefix) == 0)
+      return window.id;
   return 0;
 }
 
-void askToClose(const std::string& displayName, unsigned long window) {
+void askToClose(const std::string& displayName, unsigned long window)
+{
   const DisplayPtr display = openDisplay(displayName);
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -106,54 +123,63 @@ void askToClose(const std::string& displayName, unsigned long window) {
   XSync(display.get(), False);
 }
 
-void resizeWindow(const std::string& displayName, unsigned long window, int width, int height) {
+void resizeWindow(const std::string& displayName, unsigned long window, int width, int height)
+{
   const DisplayPtr display = openDisplay(displayName);
   XResizeWindow(display.get(), window, width, height);
   XSync(display.get(), False);
 }
 
-Size windowSize(const std::string& displayName, unsigned long window) {
+Size windowSize(const std::string& displayName, unsigned long window)
+{
   const DisplayPtr display = openDisplay(displayName);
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display.get(), window, &attributes)) return {0, 0};
+  if (!XGetWindowAttributes(display.get(), window, &attributes))
+    return {0, 0};
   return {attributes.width, attributes.height};
 }
 
-Place windowPlace(const std::string& displayName, unsigned long window) {
+Place windowPlace(const std::string& displayName, unsigned long window)
+{
   const DisplayPtr display = openDisplay(displayName);
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display.get(), window, &attributes)) return {0, 0, 0, 0};
+  if (!XGetWindowAttributes(display.get(), window, &attributes))
+    return {0, 0, 0, 0};
   int x = 0;
   int y = 0;
   Window child = 0;
-  XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), 0, 0, &x, &y,
-                        &child);
+  XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child);
   return {x, y, attributes.width, attributes.height};
 }
 
-bool clipboardOwned(const std::string& displayName) {
+bool clipboardOwned(const std::string& displayName)
+{
   const DisplayPtr display = openDisplay(displayName);
   return XGetSelectionOwner(display.get(), XInternAtom(display.get(), "CLIPBOARD", False)) != None;
 }
 
 // The keys go through the X test extension to the focused window; synthetic events sent to a
 // window directly are not taken by every toolkit.
-void sendKeys(const std::string& display, unsigned long window, const std::string& keys) {
-  std::vector<std::string> arguments = {"/usr/bin/xdotool", "windowfocus", "--sync",
-                                        std::to_string(window), "key", "--delay", "50"};
+void sendKeys(const std::string& display, unsigned long window, const std::string& keys)
+{
+  std::vector<std::string> arguments = {"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(window), "key",
+                                        "--delay",          "50"};
   std::istringstream names(keys);
-  for (std::string key; names >> key;) arguments.push_back(key);
+  for (std::string key; names >> key;)
+    arguments.push_back(key);
   runTool(arguments, display);
 }
 
-void clickInWindow(const std::string& display, unsigned long window, int x, int y) {
+void clickInWindow(const std::string& display, unsigned long window, int x, int y)
+{
   const std::string id = std::to_string(window);
-  runTool({"/usr/bin/xdotool", "windowfocus", "--sync", id, "mousemove", "--window", id,
-           std::to_string(x), std::to_string(y), "click", "1"},
+  runTool({"/usr/bin/xdotool", "windowfocus", "--sync", id, "mousemove", "--window", id, std::to_string(x),
+           std::to_string(y), "click", "1"},
           display);
 }
 
-void screenshot(const std::string& display, const std::string& pngPath) {
+void screenshot(const std::string& display, const std::string& pngPath)
+{
   runTool({"/usr/bin/import", "-window", "root", pngPath}, display);
 }
 

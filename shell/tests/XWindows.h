@@ -18,8 +18,7 @@ std::vector<XWindow> titledWindows(const std::string& display);
 // The first window whose title equals `title`, or 0.
 unsigned long windowTitled(const std::string& display, const std::string& title);
 // The first window other than `other` whose title equals `title`, or 0.
-unsigned long otherWindowTitled(const std::string& display, const std::string& title,
-                                unsigned long other);
+unsigned long otherWindowTitled(const std::string& display, const std::string& title, unsigned long other);
 // The first window whose title begins with `prefix`, or 0.
 unsigned long windowTitleStartingWith(const std::string& display, const std::string& prefix);
 

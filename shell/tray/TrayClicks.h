@@ -4,8 +4,7 @@
 
 namespace brevlan {
 
-class TrayClicks
-{
+class TrayClicks {
 public:
   // `interval` in milliseconds: the system's double-click time.
   explicit TrayClicks(long interval) : interval(interval) {}

@@ -1,8 +1,8 @@
 #include "tray/TrayIcon.h"
 
 #include "app/AppHooks.h"
-#include "icons/AppIcons.h"
 #include "app/IApp.h"
+#include "icons/AppIcons.h"
 #include "menu/AppMenu.h"
 #include "windows/PageAddresses.h"
 

@@ -10,8 +10,7 @@ class wxMenuEvent;
 
 namespace brevlan {
 
-class TrayIcon : public wxTaskBarIcon
-{
+class TrayIcon : public wxTaskBarIcon {
 public:
   TrayIcon();
   ~TrayIcon() override;

@@ -10,8 +10,7 @@
 namespace brevlan::update {
 namespace {
 
-struct ItemFields
-{
+struct ItemFields {
   std::string version;
   std::string shortVersion;
   std::string link;
@@ -19,8 +18,7 @@ struct ItemFields
 };
 
 // State of one parse: the element path and the item being read.
-struct FeedReader
-{
+struct FeedReader {
   std::vector<std::string> path;
   bool inItem = false;
   ItemFields item;
@@ -45,8 +43,8 @@ std::string trimmed(const std::string& text)
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-void onStart(GMarkupParseContext*, const gchar* name, const gchar** names, const gchar** values,
-             gpointer data, GError**)
+void onStart(GMarkupParseContext*, const gchar* name, const gchar** names, const gchar** values, gpointer data,
+             GError**)
 {
   auto& reader = *static_cast<FeedReader*>(data);
   const std::string element = name;
@@ -113,8 +111,7 @@ AppcastRelease releaseOf(const ItemFields& item)
   return release;
 }
 
-struct ContextDeleter
-{
+struct ContextDeleter {
   void operator()(GMarkupParseContext* context) const { g_markup_parse_context_free(context); }
 };
 
@@ -127,13 +124,12 @@ AppcastResult parseAppcast(const std::string& xml)
   std::unique_ptr<GMarkupParseContext, ContextDeleter> context(
       g_markup_parse_context_new(&parser, G_MARKUP_TREAT_CDATA_AS_TEXT, &reader, nullptr));
   GError* error = nullptr;
-  const bool parsed = g_markup_parse_context_parse(context.get(), xml.data(),
-                                                   static_cast<gssize>(xml.size()), &error) &&
-                      g_markup_parse_context_end_parse(context.get(), &error);
+  const bool parsed =
+      g_markup_parse_context_parse(context.get(), xml.data(), static_cast<gssize>(xml.size()), &error) &&
+      g_markup_parse_context_end_parse(context.get(), &error);
   AppcastResult result;
   if (!parsed) {
-    result.error = std::string("The update feed is not valid XML: ") +
-                   (error ? error->message : "unknown error");
+    result.error = std::string("The update feed is not valid XML: ") + (error ? error->message : "unknown error");
     g_clear_error(&error);
     return result;
   }

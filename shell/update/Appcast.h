@@ -6,16 +6,14 @@
 namespace brevlan::update {
 
 // The newest release a feed lists.
-struct AppcastRelease
-{
+struct AppcastRelease {
   std::string version;         // the item's sparkle:version, compared with the program's version
   std::string displayVersion;  // sparkle:shortVersionString when given, else `version`
   std::string pageUrl;         // the item's <link>, else its release notes; http(s) only, may be empty
 };
 
 // The outcome of reading a feed: `error` is empty on success.
-struct AppcastResult
-{
+struct AppcastResult {
   AppcastRelease newest;
   std::string error;
 };

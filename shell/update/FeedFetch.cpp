@@ -12,8 +12,7 @@ namespace {
 
 constexpr size_t maxFeedSize = 1024 * 1024;
 
-struct Transfer
-{
+struct Transfer {
   std::string body;
   bool tooLarge = false;
   const std::atomic<bool>* cancel = nullptr;
@@ -36,8 +35,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
 }
 
-struct EasyDeleter
-{
+struct EasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
@@ -84,8 +82,8 @@ FetchResult fetchFeed(const std::string& url, const std::atomic<bool>& cancel)
     return result;
   }
   if (code != CURLE_OK) {
-    result.error = std::string("Unable to fetch the update feed: ") +
-                   (*errorText ? errorText : curl_easy_strerror(code));
+    result.error =
+        std::string("Unable to fetch the update feed: ") + (*errorText ? errorText : curl_easy_strerror(code));
     return result;
   }
   long status = 0;

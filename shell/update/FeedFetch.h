@@ -7,8 +7,7 @@
 namespace brevlan::update {
 
 // The feed's text, or the reason it could not be had (`error` empty on success).
-struct FetchResult
-{
+struct FetchResult {
   std::string body;
   std::string error;
 };

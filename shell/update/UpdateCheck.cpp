@@ -21,14 +21,12 @@ UpdateOutcome judgeFeed(const std::string& feedText, const std::string& currentV
     return outcome;
   }
   outcome.newest = feed.newest;
-  outcome.status = compareVersions(feed.newest.version, currentVersion) > 0
-                       ? UpdateStatus::NewerAvailable
-                       : UpdateStatus::UpToDate;
+  outcome.status =
+      compareVersions(feed.newest.version, currentVersion) > 0 ? UpdateStatus::NewerAvailable : UpdateStatus::UpToDate;
   return outcome;
 }
 
-UpdateOutcome checkHost(const std::string& host, const std::string& currentVersion,
-                        const std::atomic<bool>& cancel)
+UpdateOutcome checkHost(const std::string& host, const std::string& currentVersion, const std::atomic<bool>& cancel)
 {
   UpdateOutcome outcome;
   if (host.empty()) {

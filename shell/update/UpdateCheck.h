@@ -11,8 +11,7 @@ namespace brevlan::update {
 enum class UpdateStatus { UpToDate, NewerAvailable, Failed };
 
 // What a check found; `error` is set only when it failed.
-struct UpdateOutcome
-{
+struct UpdateOutcome {
   UpdateStatus status = UpdateStatus::Failed;
   AppcastRelease newest;
   std::string error;
@@ -25,7 +24,6 @@ std::string feedUrl(const std::string& host);
 UpdateOutcome judgeFeed(const std::string& feedText, const std::string& currentVersion);
 
 // Fetches and judges the feed of `host` (blocking; meant for the update worker thread).
-UpdateOutcome checkHost(const std::string& host, const std::string& currentVersion,
-                        const std::atomic<bool>& cancel);
+UpdateOutcome checkHost(const std::string& host, const std::string& currentVersion, const std::atomic<bool>& cancel);
 
 }  // namespace brevlan::update

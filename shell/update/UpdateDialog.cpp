@@ -22,26 +22,24 @@ wxString updateOutcomeText(const update::UpdateOutcome& outcome, const wxString&
 {
   const wxString newest = wxString::FromUTF8(outcome.newest.displayVersion);
   switch (outcome.status) {
-  case update::UpdateStatus::UpToDate:
-    return wxString::Format(_("You're up to date!\n\n%s %s is the newest version available."),
-                            appDisplayName(), currentVersion);
-  case update::UpdateStatus::NewerAvailable:
-    return wxString::Format(_("A new version of %s is available!\n\n%s %s is available; you have %s."),
-                            appDisplayName(), appDisplayName(), newest, currentVersion);
-  case update::UpdateStatus::Failed:
-    break;
+    case update::UpdateStatus::UpToDate:
+      return wxString::Format(_("You're up to date!\n\n%s %s is the newest version available."), appDisplayName(),
+                              currentVersion);
+    case update::UpdateStatus::NewerAvailable:
+      return wxString::Format(_("A new version of %s is available!\n\n%s %s is available; you have %s."),
+                              appDisplayName(), appDisplayName(), newest, currentVersion);
+    case update::UpdateStatus::Failed: break;
   }
   return _("Unable to check for updates.") + "\n\n" + wxString::FromUTF8(outcome.error);
 }
 
 UpdateDialog::UpdateDialog()
-    : wxDialog(nullptr, wxID_ANY, _("Software Update"), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE, "UpdateDialog")
+    : wxDialog(nullptr, wxID_ANY, _("Software Update"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               "UpdateDialog")
 {
-  message = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1), 0,
-                             "updateMessage");
-  openPageButton = new wxButton(this, wxID_ANY, _("Open Download Page"), wxDefaultPosition,
-                                wxDefaultSize, 0, wxDefaultValidator, "openPage");
+  message = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1), 0, "updateMessage");
+  openPageButton = new wxButton(this, wxID_ANY, _("Open Download Page"), wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "openPage");
   auto* const closeButton = new wxButton(this, wxID_CLOSE, _("Close"));
   auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(openPageButton, 0, wxRIGHT, 8);
@@ -84,8 +82,7 @@ void UpdateDialog::showOutcome(const update::UpdateOutcome& outcome)
 
 void UpdateDialog::setOutcome(const update::UpdateOutcome& outcome)
 {
-  const bool offerPage = outcome.status == update::UpdateStatus::NewerAvailable &&
-                         !outcome.newest.pageUrl.empty();
+  const bool offerPage = outcome.status == update::UpdateStatus::NewerAvailable && !outcome.newest.pageUrl.empty();
   pageUrl = offerPage ? wxString::FromUTF8(outcome.newest.pageUrl) : wxString();
   openPageButton->Show(offerPage);
   setText(updateOutcomeText(outcome, update::programVersion));

@@ -13,8 +13,7 @@ namespace brevlan {
 // The text the update window shows for an outcome (the program's name and `currentVersion` in it).
 wxString updateOutcomeText(const update::UpdateOutcome& outcome, const wxString& currentVersion);
 
-class UpdateDialog : public wxDialog
-{
+class UpdateDialog : public wxDialog {
 public:
   // Shows the one update window (creating it when needed) in its "checking" state.
   static void showChecking();

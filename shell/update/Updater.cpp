@@ -21,8 +21,7 @@ namespace brevlan {
 namespace {
 
 // Runs one check at a time on a worker thread and hands its outcome to the GUI thread.
-class UpdateService
-{
+class UpdateService {
 public:
   ~UpdateService() { stop(); }
 
@@ -66,8 +65,7 @@ public:
     timer->Stop();
     if (!update::autoCheckEnabled() || update::updateHost().empty())
       return;
-    const long wait = update::secondsUntilDue(std::time(nullptr), update::lastCheckTime(),
-                                              update::checkInterval());
+    const long wait = update::secondsUntilDue(std::time(nullptr), update::lastCheckTime(), update::checkInterval());
     if (wait == 0 && !busy) {
       check(false);
       return;
@@ -77,8 +75,7 @@ public:
   }
 
 private:
-  class Timer : public wxTimer
-  {
+  class Timer : public wxTimer {
   public:
     explicit Timer(UpdateService& service) : service(service) {}
     void Notify() override { service.reschedule(); }

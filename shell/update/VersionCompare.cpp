@@ -9,8 +9,7 @@ namespace {
 
 // One run of a version text: digits (a number) or letters (a pre-release mark such as "b", "rc").
 // Everything else only separates runs.
-struct Item
-{
+struct Item {
   bool isNumber;
   std::string text;  // a number without leading zeros ("" for zero), or letters in lower case
 };

@@ -13,23 +13,32 @@ const wxString bridgePrefix = "brevlan://";
 constexpr int maxReaderErrors = 4;
 
 // Parses the page's arguments; answers the text to show when they cannot be used.
-wxString parseArguments(const wxString& text, JsonValue& args) {
+wxString parseArguments(const wxString& text, JsonValue& args)
+{
   JsonReader reader(maxReaderErrors);
-  if (reader.Parse(text, &args) > 0) return wxJoin(reader.GetErrors(), '\n', '\\');
-  if (!args.IsArray()) return "Expecting Array for command argument(s)";
+  if (reader.Parse(text, &args) > 0)
+    return wxJoin(reader.GetErrors(), '\n', '\\');
+  if (!args.IsArray())
+    return "Expecting Array for command argument(s)";
   return wxString();
 }
 
 }  // namespace
 
-bool isBridgeUrl(const wxString& url) { return url.StartsWith(bridgePrefix); }
+bool isBridgeUrl(const wxString& url)
+{
+  return url.StartsWith(bridgePrefix);
+}
 
-wxString bridgeCommandName(const wxString& url) {
-  if (url.length() <= bridgePrefix.length()) return wxString();
+wxString bridgeCommandName(const wxString& url)
+{
+  if (url.length() <= bridgePrefix.length())
+    return wxString();
   return url.Mid(bridgePrefix.length(), url.length() - bridgePrefix.length() - 1);
 }
 
-void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands) {
+void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands)
+{
   JsonValue args;
   JsonValue result(JsonType::Invalid);
   // The page's arguments never stay on the clipboard, whatever happens next.
@@ -51,7 +60,8 @@ void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiC
     port.showError(error);
     return;
   }
-  if (!result.IsValid()) return;
+  if (!result.IsValid())
+    return;
   wxString json;
   JsonWriter().Write(result, json);
   port.setClipboardText(json);

@@ -13,7 +13,7 @@ namespace brevlan {
 
 // What a bridge call touches outside itself; web windows pass the real clipboard and message box.
 class BridgePort {
- public:
+public:
   virtual ~BridgePort() = default;
   virtual ClipboardText readClipboardText() = 0;
   virtual void setClipboardText(const wxString& text) = 0;
@@ -29,7 +29,6 @@ wxString bridgeCommandName(const wxString& url);
 
 // Carries out the call of `url` for the page of `caller`: reads and empties the clipboard, parses
 // the arguments, runs the command from the table, reports a failure or writes the result back.
-void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port,
-                   GuiCommandTable commands = guiCommands());
+void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands = guiCommands());
 
 }  // namespace brevlan

@@ -5,49 +5,63 @@
 namespace brevlan {
 
 // The holder may ask too: a page asks for its next turn while it reads the result of a call.
-void BridgeTurns::ask(BridgeTurnTaker& taker) {
-  if (std::find(waiting.begin(), waiting.end(), &taker) == waiting.end()) waiting.push_back(&taker);
+void BridgeTurns::ask(BridgeTurnTaker& taker)
+{
+  if (std::find(waiting.begin(), waiting.end(), &taker) == waiting.end())
+    waiting.push_back(&taker);
   passOn();
 }
 
-bool BridgeTurns::claim(BridgeTurnTaker& taker) {
-  if (holder == &taker) return true;
-  if (holder != nullptr) return false;
+bool BridgeTurns::claim(BridgeTurnTaker& taker)
+{
+  if (holder == &taker)
+    return true;
+  if (holder != nullptr)
+    return false;
   waiting.erase(std::remove(waiting.begin(), waiting.end(), &taker), waiting.end());
   holder = &taker;
   ++turn;
   return true;
 }
 
-void BridgeTurns::release(unsigned long number) {
-  if (holder == nullptr || number != turn) return;
+void BridgeTurns::release(unsigned long number)
+{
+  if (holder == nullptr || number != turn)
+    return;
   holder = nullptr;
   passOn();
 }
 
-void BridgeTurns::release(BridgeTurnTaker& taker) {
-  if (holder != &taker) return;
+void BridgeTurns::release(BridgeTurnTaker& taker)
+{
+  if (holder != &taker)
+    return;
   holder = nullptr;
   passOn();
 }
 
-void BridgeTurns::leave(BridgeTurnTaker& taker) {
+void BridgeTurns::leave(BridgeTurnTaker& taker)
+{
   waiting.erase(std::remove(waiting.begin(), waiting.end(), &taker), waiting.end());
   release(taker);
 }
 
-void BridgeTurns::passOn() {
-  if (holder != nullptr) return;
-  const auto next = std::find_if(waiting.begin(), waiting.end(),
-                                 [](const BridgeTurnTaker* taker) { return taker->mayTakeTurn(); });
-  if (next == waiting.end()) return;
+void BridgeTurns::passOn()
+{
+  if (holder != nullptr)
+    return;
+  const auto next =
+      std::find_if(waiting.begin(), waiting.end(), [](const BridgeTurnTaker* taker) { return taker->mayTakeTurn(); });
+  if (next == waiting.end())
+    return;
   holder = *next;
   waiting.erase(next);
   ++turn;
   holder->turnGranted();
 }
 
-BridgeTurns& bridgeTurns() {
+BridgeTurns& bridgeTurns()
+{
   static BridgeTurns turns;
   return turns;
 }

@@ -13,7 +13,7 @@ constexpr unsigned long noTurn = 0;
 
 // A window that takes turns.
 class BridgeTurnTaker {
- public:
+public:
   virtual ~BridgeTurnTaker() = default;
   // True while the window's page may use the clipboard.
   virtual bool mayTakeTurn() const = 0;
@@ -22,7 +22,7 @@ class BridgeTurnTaker {
 };
 
 class BridgeTurns {
- public:
+public:
   // `taker` waits for a turn (once, however often it asks; a holder for its next one); it gets it
   // at once when the turn is free.
   void ask(BridgeTurnTaker& taker);
@@ -40,7 +40,7 @@ class BridgeTurns {
   // Gives a free turn to the first waiting window that may take it.
   void passOn();
 
- private:
+private:
   std::deque<BridgeTurnTaker*> waiting;
   BridgeTurnTaker* holder = nullptr;
   unsigned long turn = 0;

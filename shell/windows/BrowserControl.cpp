@@ -11,8 +11,7 @@
 namespace {
 
 const char browserKey[] = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Internet Explorer";
-const char featureControlKey[] =
-    "HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\";
+const char featureControlKey[] = "HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\";
 
 int storedMajorVersion(const RegistryKey& key, const wxString& valueName)
 {

@@ -6,7 +6,8 @@
 
 namespace brevlan {
 
-void openInDefaultBrowser(const wxString& url) {
+void openInDefaultBrowser(const wxString& url)
+{
   if (journalEnabled()) {
     journalLine("browser " + journalEscape(url));
     return;

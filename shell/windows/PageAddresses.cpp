@@ -8,12 +8,14 @@ namespace brevlan {
 
 namespace {
 
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '.' || c == '_' || c == '~';
+bool isUnreserved(unsigned char c)
+{
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
 }
 
-wxString encodeExcept(const wxString& text, const char* keep) {
+wxString encodeExcept(const wxString& text, const char* keep)
+{
   const wxScopedCharBuffer bytes = text.utf8_str();
   wxString out;
   for (size_t i = 0; i < bytes.length(); ++i) {
@@ -26,16 +28,21 @@ wxString encodeExcept(const wxString& text, const char* keep) {
   return out;
 }
 
-int hexValue(wxUniChar c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(wxUniChar c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
 // The address without query and fragment, its %XX escapes decoded, so that two spellings of one
 // file compare equal.
-std::string decodedLocation(const wxString& url) {
+std::string decodedLocation(const wxString& url)
+{
   const wxString location = url.BeforeFirst('?').BeforeFirst('#');
   const wxScopedCharBuffer bytes = location.utf8_str();
   std::string out;
@@ -52,33 +59,45 @@ std::string decodedLocation(const wxString& url) {
   return out;
 }
 
-bool isLocalPage(const wxString& pageUrl, const wxString& localPageUrl) {
-  if (localPageUrl.empty() || !pageUrl.StartsWith("file://")) return false;
+bool isLocalPage(const wxString& pageUrl, const wxString& localPageUrl)
+{
+  if (localPageUrl.empty() || !pageUrl.StartsWith("file://"))
+    return false;
   return decodedLocation(pageUrl) == decodedLocation(localPageUrl);
 }
 
-bool isServerPage(const wxString& pageUrl, long serverPort) {
-  if (serverPort <= 0) return false;
+bool isServerPage(const wxString& pageUrl, long serverPort)
+{
+  if (serverPort <= 0)
+    return false;
   const wxString origin = srv::baseUrl() + wxString::Format(":%ld", serverPort);
   wxString rest;
-  if (!pageUrl.StartsWith(origin, &rest)) return false;
+  if (!pageUrl.StartsWith(origin, &rest))
+    return false;
   return rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#';
 }
 
 }  // namespace
 
-const char* const startPages[4] = {"/face/index.html", "/face/prefs.html", "/face/minfo.html",
-                                   "/face/about.html"};
+const char* const startPages[4] = {"/face/index.html", "/face/prefs.html", "/face/minfo.html", "/face/about.html"};
 
-wxString fileUrl(const wxString& path) { return "file://" + encodeExcept(path, "/"); }
+wxString fileUrl(const wxString& path)
+{
+  return "file://" + encodeExcept(path, "/");
+}
 
-wxString percentEncoded(const wxString& text) { return encodeExcept(text, ""); }
+wxString percentEncoded(const wxString& text)
+{
+  return encodeExcept(text, "");
+}
 
-wxString serverPageUrl(long port, int page) {
+wxString serverPageUrl(long port, int page)
+{
   return srv::baseUrl() + wxString::Format(":%ld", port) + startPages[page];
 }
 
-wxString stateUrl(const StatePage& page) {
+wxString stateUrl(const StatePage& page)
+{
   switch (page.state) {
     case ServerRunning: return serverPageUrl(page.httpPort, page.pageIndex);
     case ServerFailed: return page.localPageUrl + "?!" + percentEncoded(page.errorText);
@@ -87,11 +106,13 @@ wxString stateUrl(const StatePage& page) {
   }
 }
 
-bool isTrustedPage(const wxString& pageUrl, const wxString& localPageUrl, long serverPort) {
+bool isTrustedPage(const wxString& pageUrl, const wxString& localPageUrl, long serverPort)
+{
   return isLocalPage(pageUrl, localPageUrl) || isServerPage(pageUrl, serverPort);
 }
 
-bool isWebAddress(const wxString& url) {
+bool isWebAddress(const wxString& url)
+{
   const wxString scheme = url.BeforeFirst(':', nullptr).Lower();
   return url.Find(':') != wxNOT_FOUND && (scheme == "http" || scheme == "https");
 }

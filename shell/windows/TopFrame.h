@@ -7,7 +7,7 @@
 namespace brevlan {
 
 class TopFrame : public WebFrame {
- public:
+public:
   // `page` 0 to 3 picks the server page to show once the server runs.
   explicit TopFrame(int page);
   ~TopFrame() override;
@@ -21,7 +21,7 @@ class TopFrame : public WebFrame {
   wxString stateUrl();
   void showPage(int page);
 
- private:
+private:
   const wxString localPage;
   int pageIndex = 0;
 };

@@ -1,13 +1,13 @@
 #include "windows/WebFrame.h"
 
-#include "icons/AppIcons.h"
 #include "app/IApp.h"
-#include "log/TestJournal.h"
 #include "dialogs/Dialogs.h"
-#include "server/Srv.h"
-#include "settings/Settings.h"
+#include "icons/AppIcons.h"
+#include "log/TestJournal.h"
 #include "menu/AppMenu.h"
 #include "menu/AppMenuId.h"
+#include "server/Srv.h"
+#include "settings/Settings.h"
 #include "windows/BridgeCall.h"
 #include "windows/Clipboard.h"
 #include "windows/DefaultBrowser.h"
@@ -29,26 +29,31 @@ const wxSize minimumSize(300, 350);
 
 // The bridge's view of the system: the real clipboard and this window's message box.
 class WindowBridgePort : public BridgePort {
- public:
+public:
   explicit WindowBridgePort(WebFrame& frame) : frame(frame) {}
   ClipboardText readClipboardText() override { return brevlan::readClipboardText(); }
   void setClipboardText(const wxString& text) override { brevlan::setClipboardText(text); }
   void showError(const wxString& text) override { frame.showError(text); }
 
- private:
+private:
   WebFrame& frame;
 };
 
 // An empty document takes the origin of the frame that made it, which is judged on its own.
-bool isEmptyFrame(const wxString& url) { return url == "about:blank" || url == "about:srcdoc"; }
+bool isEmptyFrame(const wxString& url)
+{
+  return url == "about:blank" || url == "about:srcdoc";
+}
 
 // A blob: document has the origin of the page that made it, written inside its address.
-bool isTrustedDocument(const wxString& url) {
+bool isTrustedDocument(const wxString& url)
+{
   wxString inner;
   return isTrustedAddress(url.StartsWith("blob:", &inner) ? inner : url);
 }
 
-void releaseTurn(void* turn) {
+void releaseTurn(void* turn)
+{
   bridgeTurns().release(reinterpret_cast<unsigned long>(turn));
 }
 
@@ -56,19 +61,20 @@ void releaseTurn(void* turn) {
 
 WebFrame::WebFrame() = default;
 
-WebFrame::WebFrame(const wxString& name, const wxString& title, const wxString& url, int width,
-                   int height) {
+WebFrame::WebFrame(const wxString& name, const wxString& title, const wxString& url, int width, int height)
+{
   WebCreate(name, title, url, width, height);
 }
 
-WebFrame::~WebFrame() {
+WebFrame::~WebFrame()
+{
   bridgeTurns().leave(*this);
   webViewSignals.reset();
   delete focusTimer;
 }
 
-void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxString& url,
-                         int width, int height) {
+void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxString& url, int width, int height)
+{
   const wxSize size = fitToWorkArea(nullptr, wxSize(width, height));
   if (!Create(nullptr, wxID_ANY, title, wxDefaultPosition, size, wxDEFAULT_FRAME_STYLE, name)) {
     wxLogFatalError("Unable to create window frame: %s", name);
@@ -85,8 +91,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   }
   createMenuBar();
   journalLine("show " + journalEscape(name) + " " + journalEscape(url));
-  webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(),
-                           wxWebViewBackendDefault, wxBORDER_NONE);
+  webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(), wxWebViewBackendDefault, wxBORDER_NONE);
   // Page scripts read the clipboard only where the bridge is, once that page has committed.
   setScriptClipboardAccess(webView, false);
   webViewSignals = std::make_unique<WebViewSignals>(webView, *this);
@@ -107,7 +112,8 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
 }
 
 // The window's one menu stands in for the system menu of the window's title bar.
-void WebFrame::createMenuBar() {
+void WebFrame::createMenuBar()
+{
   systemMenu = new wxMenu;
   buildAppMenu(systemMenu, true);
   disarmAccelerators(systemMenu);
@@ -116,26 +122,37 @@ void WebFrame::createMenuBar() {
   SetMenuBar(menuBar);
 }
 
-wxString WebFrame::pageUrl() const { return webView->GetCurrentURL(); }
+wxString WebFrame::pageUrl() const
+{
+  return webView->GetCurrentURL();
+}
 
-void WebFrame::loadUrl(const wxString& url) {
+void WebFrame::loadUrl(const wxString& url)
+{
   journalLine("show " + journalEscape(GetName()) + " " + journalEscape(url));
   webView->LoadURL(url);
 }
 
-void WebFrame::scheduleFocus() {
+void WebFrame::scheduleFocus()
+{
   focusPending = true;
   focusTimer->StartOnce(focusDelayMs);
 }
 
-void WebFrame::OnServerState(ServerState state) {
-  if (state != ServerStopped && state != ServerFailed) return;
+void WebFrame::OnServerState(ServerState state)
+{
+  if (state != ServerStopped && state != ServerFailed)
+    return;
   destroyWhenFree();
 }
 
-void WebFrame::OnClose(wxCloseEvent&) { destroyWhenFree(); }
+void WebFrame::OnClose(wxCloseEvent&)
+{
+  destroyWhenFree();
+}
 
-void WebFrame::destroyWhenFree() {
+void WebFrame::destroyWhenFree()
+{
   if (runningCalls > 0) {
     destroyPending = true;
     return;
@@ -144,28 +161,36 @@ void WebFrame::destroyWhenFree() {
   Destroy();
 }
 
-void WebFrame::showError(const wxString& text) {
+void WebFrame::showError(const wxString& text)
+{
   dialogs().messageBox(this, text, appDisplayName(), wxOK | wxICON_EXCLAMATION | wxCENTRE);
 }
 
-void WebFrame::OnActivate(wxActivateEvent& event) {
-  if (event.GetActive() && !IsIconized() && !focusPending) scheduleFocus();
+void WebFrame::OnActivate(wxActivateEvent& event)
+{
+  if (event.GetActive() && !IsIconized() && !focusPending)
+    scheduleFocus();
 }
 
-void WebFrame::OnLoaded(wxWebViewEvent& event) {
+void WebFrame::OnLoaded(wxWebViewEvent& event)
+{
   journalLine("loaded " + journalEscape(event.GetURL()));
-  if (IsActive() && !focusPending) scheduleFocus();
+  if (IsActive() && !focusPending)
+    scheduleFocus();
 }
 
-void WebFrame::OnTitleChanged(wxWebViewEvent& event) {
+void WebFrame::OnTitleChanged(wxWebViewEvent& event)
+{
   SetTitle(titleForPage(event.GetString(), frameTitle));
 }
 
 // The bridge: a "brevlan://" navigation never takes place; it runs a command for a page the
 // program trusts (bridgeCallAllowed refused the others before), one call at a time across windows.
-void WebFrame::OnNavigating(wxWebViewEvent& event) {
+void WebFrame::OnNavigating(wxWebViewEvent& event)
+{
   const wxString url = event.GetURL();
-  if (!isBridgeUrl(url)) return;
+  if (!isBridgeUrl(url))
+    return;
   event.Veto();
   if (!bridgeTurns().claim(*this)) {
     waitingCall = url;
@@ -175,7 +200,8 @@ void WebFrame::OnNavigating(wxWebViewEvent& event) {
   runBridgeCallHere(url);
 }
 
-void WebFrame::runBridgeCallHere(const wxString& url) {
+void WebFrame::runBridgeCallHere(const wxString& url)
+{
   const unsigned long turn = bridgeTurns().currentTurn();
   ++runningCalls;
   WindowBridgePort port(*this);
@@ -186,25 +212,32 @@ void WebFrame::runBridgeCallHere(const wxString& url) {
     return;
   }
   // A call made while a dialog of an earlier one runs ends inside it: the turn stays.
-  if (!destroyPending) signalBridgeReturn(runningCalls == 0 ? turn : noTurn);
+  if (!destroyPending)
+    signalBridgeReturn(runningCalls == 0 ? turn : noTurn);
 }
 
 // WebKit does not say which frame starts a navigation; while the page holds a frame of another
 // origin, any call may come from it and every call is refused.
-bool WebFrame::bridgeCallAllowed(const wxString& url) {
-  if (pageMayUseClipboard()) return true;
+bool WebFrame::bridgeCallAllowed(const wxString& url)
+{
+  if (pageMayUseClipboard())
+    return true;
   refuseBridgeCall(url, foreignFrame.empty() ? committedPage : foreignFrame);
   return false;
 }
 
-void WebFrame::subFrameLoaded(const wxString& url, bool sameOriginAsTop) {
-  if (!foreignFrame.empty()) return;
-  if (sameOriginAsTop && (isEmptyFrame(url) || isTrustedDocument(url))) return;
+void WebFrame::subFrameLoaded(const wxString& url, bool sameOriginAsTop)
+{
+  if (!foreignFrame.empty())
+    return;
+  if (sameOriginAsTop && (isEmptyFrame(url) || isTrustedDocument(url)))
+    return;
   foreignFrame = url;
   updateClipboardAccess();
 }
 
-void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
+void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source)
+{
   wxLogMessage("Bridge call %s refused for page %s", url, source);
   journalLine("refused " + journalEscape(url) + "\t" + journalEscape(source));
 }
@@ -215,18 +248,22 @@ void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source) {
 // trusted page, or when a load that never committed (stopped, failed, a download) ends with the
 // trusted page still shown. The main frame's load start and the commit reach the program after
 // the web process has moved on, so neither of them ever turns access on.
-void WebFrame::navigationStarting(const wxString& url) {
-  if (isEmptyFrame(url) || isTrustedDocument(url)) return;
+void WebFrame::navigationStarting(const wxString& url)
+{
+  if (isEmptyFrame(url) || isTrustedDocument(url))
+    return;
   untrustedLoad = true;
   updateClipboardAccess();
 }
 
-void WebFrame::pageLoading() {
+void WebFrame::pageLoading()
+{
   loadingPage = true;
   updateClipboardAccess();
 }
 
-void WebFrame::pageCommitted(const wxString& url) {
+void WebFrame::pageCommitted(const wxString& url)
+{
   committedPage = url;
   loadingPage = false;
   untrustedLoad = false;
@@ -237,16 +274,19 @@ void WebFrame::pageCommitted(const wxString& url) {
   updateClipboardAccess();
 }
 
-void WebFrame::pageLoadEnded() {
+void WebFrame::pageLoadEnded()
+{
   loadingPage = false;
   updateClipboardAccess();
 }
 
-bool WebFrame::pageMayUseClipboard() const {
+bool WebFrame::pageMayUseClipboard() const
+{
   return isTrustedAddress(committedPage) && !loadingPage && !untrustedLoad && foreignFrame.empty();
 }
 
-void WebFrame::updateClipboardAccess() {
+void WebFrame::updateClipboardAccess()
+{
   const bool allowed = pageMayUseClipboard();
   setScriptClipboardAccess(webView, allowed);
   if (allowed)
@@ -255,27 +295,34 @@ void WebFrame::updateClipboardAccess() {
     bridgeTurns().release(*this);
 }
 
-void WebFrame::bridgeTurnRequested() { bridgeTurns().ask(*this); }
+void WebFrame::bridgeTurnRequested()
+{
+  bridgeTurns().ask(*this);
+}
 
 // Runs from the event loop: the turn may come while another window finishes its own call. By
 // then the page may be gone and the turn with it.
-void WebFrame::turnGranted() {
+void WebFrame::turnGranted()
+{
   const unsigned long turn = bridgeTurns().currentTurn();
   CallAfter([this, turn] {
-    if (!bridgeTurns().heldBy(*this) || bridgeTurns().currentTurn() != turn) return;
+    if (!bridgeTurns().heldBy(*this) || bridgeTurns().currentTurn() != turn)
+      return;
     if (!waitingCall.empty()) {
       const wxString url = waitingCall;
       waitingCall.clear();
       runBridgeCallHere(url);
       return;
     }
-    dispatchPageEvent(webView, "brevlanturn", [](void*) {}, nullptr);
+    dispatchPageEvent(
+        webView, "brevlanturn", [](void*) {}, nullptr);
   });
 }
 
 // A page never gets a window of the program's own: a web address opens in the desktop's browser,
 // anything else is refused.
-void WebFrame::newWindowRequested(const wxString& url) {
+void WebFrame::newWindowRequested(const wxString& url)
+{
   if (isWebAddress(url)) {
     openInDefaultBrowser(url);
     return;
@@ -284,47 +331,59 @@ void WebFrame::newWindowRequested(const wxString& url) {
   journalLine("refused window " + journalEscape(url));
 }
 
-void WebFrame::signalBridgeReturn(unsigned long turn) {
+void WebFrame::signalBridgeReturn(unsigned long turn)
+{
   dispatchPageEvent(webView, "brevlanreturn", releaseTurn, reinterpret_cast<void*>(turn));
 }
 
-void WebFrame::OnWebError(wxWebViewEvent& event) {
+void WebFrame::OnWebError(wxWebViewEvent& event)
+{
   wxLogMessage("WebView Error: %s", event.GetString());
 }
 
-void WebFrame::OnFocusTimer(wxTimerEvent&) {
+void WebFrame::OnFocusTimer(wxTimerEvent&)
+{
   setFocus(webView);
   focusPending = false;
 }
 
-void WebFrame::OnDropFiles(wxDropFilesEvent& event) {
-  if (event.GetNumberOfFiles() > 0) droppedFile = event.GetFiles()[0];
+void WebFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+  if (event.GetNumberOfFiles() > 0)
+    droppedFile = event.GetFiles()[0];
 }
 
-void WebFrame::OnNewWindow(wxCommandEvent&) {
+void WebFrame::OnNewWindow(wxCommandEvent&)
+{
   const wxSize size = GetSize();
   new WebFrame(wxFrameNameStr, _("Loading"), pageUrl(), size.GetWidth(), size.GetHeight());
 }
 
-void WebFrame::OnMenuOpen(wxMenuEvent&) {
+void WebFrame::OnMenuOpen(wxMenuEvent&)
+{
   refreshAppMenu(systemMenu);
   disarmAccelerators(systemMenu);
 }
 
-wxString titleForPage(const wxString& pageTitle, const wxString& frameTitle) {
+wxString titleForPage(const wxString& pageTitle, const wxString& frameTitle)
+{
   wxString title = pageTitle;
   title.Trim(true).Trim(false);
-  if (title.empty() || title.StartsWith("http://") || title.EndsWith(".html")) return frameTitle;
+  if (title.empty() || title.StartsWith("http://") || title.EndsWith(".html"))
+    return frameTitle;
   return title;
 }
 
 // wxGTK turns the text after a tab in a menu label into a live shortcut; with spaces in its place
 // the label still shows the keys.
-void disarmAccelerators(wxMenu* menu) {
+void disarmAccelerators(wxMenu* menu)
+{
   for (wxMenuItem* item : menu->GetMenuItems()) {
-    if (item->GetSubMenu() != nullptr) disarmAccelerators(item->GetSubMenu());
+    if (item->GetSubMenu() != nullptr)
+      disarmAccelerators(item->GetSubMenu());
     const wxString label = item->GetItemLabel();
-    if (label.Find('\t') == wxNOT_FOUND) continue;
+    if (label.Find('\t') == wxNOT_FOUND)
+      continue;
     wxString shown = label;
     shown.Replace("\t", "    ");
     item->SetItemLabel(shown);

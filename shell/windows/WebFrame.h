@@ -23,7 +23,7 @@ class wxWebViewEvent;
 namespace brevlan {
 
 class WebFrame : public wxFrame, public WebViewOwner, public BridgeTurnTaker {
- public:
+public:
   // Members only; the window itself is made by WebCreate.
   WebFrame();
   WebFrame(const wxString& name, const wxString& title, const wxString& url, int width, int height);
@@ -31,8 +31,7 @@ class WebFrame : public wxFrame, public WebViewOwner, public BridgeTurnTaker {
 
   // Creates the window at the outer size `width` x `height` (a named window at its saved place and
   // size instead), showing `url`. A name other than "frame" makes the window a named one.
-  void WebCreate(const wxString& name, const wxString& title, const wxString& url, int width,
-                 int height);
+  void WebCreate(const wxString& name, const wxString& title, const wxString& url, int width, int height);
 
   // The address of the page shown now, as the browser reports it.
   wxString pageUrl() const;
@@ -57,7 +56,7 @@ class WebFrame : public wxFrame, public WebViewOwner, public BridgeTurnTaker {
   // Full path of the first file of the last drop; empty when none or taken by dndFiles.
   wxString droppedFile;
 
- private:
+private:
   void OnActivate(wxActivateEvent& event);
   void OnLoaded(wxWebViewEvent& event);
   void OnTitleChanged(wxWebViewEvent& event);

@@ -12,11 +12,13 @@ namespace brevlan {
 
 namespace {
 
-WebKitWebView* nativeView(wxWebView* view) {
+WebKitWebView* nativeView(wxWebView* view)
+{
   return static_cast<WebKitWebView*>(view->GetNativeBackend());
 }
 
-wxString requestUrl(WebKitNavigationAction* action) {
+wxString requestUrl(WebKitNavigationAction* action)
+{
   return wxString::FromUTF8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
 }
 
@@ -49,7 +51,8 @@ const char frameReport[] = R"(
 // The page side of the bridge asks for its turn here (window.webkit.messageHandlers.brevlanTurn).
 const char turnChannel[] = "brevlanTurn";
 
-wxString arrayItem(JSCValue* array, unsigned index) {
+wxString arrayItem(JSCValue* array, unsigned index)
+{
   JSCValue* item = jsc_value_object_get_property_at_index(array, index);
   char* text = jsc_value_to_string(item);
   const wxString value = wxString::FromUTF8(text);
@@ -58,58 +61,62 @@ wxString arrayItem(JSCValue* array, unsigned index) {
   return value;
 }
 
-void onFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                   WebViewSignals* signals) {
+void onFrameReport(WebKitUserContentManager*, WebKitJavascriptResult* result, WebViewSignals* signals)
+{
   JSCValue* report = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_array(report)) return;
+  if (!jsc_value_is_array(report))
+    return;
   signals->owner.subFrameLoaded(arrayItem(report, 0), arrayItem(report, 1) == "true");
 }
 
-void onTurnRequest(WebKitUserContentManager*, WebKitJavascriptResult*, WebViewSignals* signals) {
+void onTurnRequest(WebKitUserContentManager*, WebKitJavascriptResult*, WebViewSignals* signals)
+{
   signals->owner.bridgeTurnRequested();
 }
 
-void watchSubFrames(WebKitWebView* webkit, WebViewSignals* signals) {
+void watchSubFrames(WebKitWebView* webkit, WebViewSignals* signals)
+{
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(webkit);
-  webkit_user_content_manager_register_script_message_handler_in_world(manager, frameChannel,
-                                                                       frameWorld);
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      frameReport, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, frameWorld, nullptr, nullptr);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, frameChannel, frameWorld);
+  WebKitUserScript* script =
+      webkit_user_script_new_for_world(frameReport, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, frameWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
-  g_signal_connect(manager, "script-message-received::brevlanFrame", G_CALLBACK(onFrameReport),
-                   signals);
+  g_signal_connect(manager, "script-message-received::brevlanFrame", G_CALLBACK(onFrameReport), signals);
   webkit_user_content_manager_register_script_message_handler(manager, turnChannel);
-  g_signal_connect(manager, "script-message-received::brevlanTurn", G_CALLBACK(onTurnRequest),
-                   signals);
+  g_signal_connect(manager, "script-message-received::brevlanTurn", G_CALLBACK(onTurnRequest), signals);
 }
 
 // A page restored from the back/forward cache comes back with its frames alive and none of their
 // documents loaded again, so nothing would report them: every return loads the page anew.
-void loadEveryPageAnew(WebKitWebView* webkit) {
+void loadEveryPageAnew(WebKitWebView* webkit)
+{
   webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(webkit), FALSE);
 }
 
 // The toolkit's own handlers carry the toolkit's view as their data; ours replace them.
-void disconnectToolkitHandler(WebKitWebView* native, const char* signal, wxWebView* view) {
-  g_signal_handlers_disconnect_matched(
-      native, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-      g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, view);
+void disconnectToolkitHandler(WebKitWebView* native, const char* signal, wxWebView* view)
+{
+  g_signal_handlers_disconnect_matched(native, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                       g_signal_lookup(signal, WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, view);
 }
 
 // window.open asks for a view of its own; none is given, the owner decides what happens instead.
-WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction* action, WebViewSignals* signals) {
+WebKitWebView* onCreate(WebKitWebView*, WebKitNavigationAction* action, WebViewSignals* signals)
+{
   signals->owner.newWindowRequested(requestUrl(action));
   return nullptr;
 }
 
 // Refuses or passes on a navigation as the toolkit's navigating event decides.
-gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signals) {
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signals)
+{
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const wxString url = requestUrl(action);
-  if (!isBridgeUrl(url)) signals->owner.navigationStarting(url);
+  if (!isBridgeUrl(url))
+    signals->owner.navigationStarting(url);
   if (isBridgeUrl(url) && !signals->owner.bridgeCallAllowed(url)) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -119,44 +126,40 @@ gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signal
                        frameName == nullptr ? wxString() : wxString::FromUTF8(frameName));
   event.SetEventObject(signals->view);
   signals->view->HandleWindowEvent(event);
-  if (event.IsAllowed()) return FALSE;
+  if (event.IsAllowed())
+    return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
-gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, WebViewSignals* signals) {
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                        WebViewSignals* signals)
+{
   switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
-      return decideNavigation(decision, signals);
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: return decideNavigation(decision, signals);
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       webkit_policy_decision_ignore(decision);
       signals->owner.newWindowRequested(requestUrl(action));
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
 // WebKit reports the loads of the main frame only.
-void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals* signals) {
+void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals* signals)
+{
   switch (event) {
-    case WEBKIT_LOAD_STARTED:
-      signals->owner.pageLoading();
-      return;
+    case WEBKIT_LOAD_STARTED: signals->owner.pageLoading(); return;
     case WEBKIT_LOAD_COMMITTED: {
       const char* uri = webkit_web_view_get_uri(native);
       signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
       return;
     }
-    case WEBKIT_LOAD_FINISHED:
-      signals->owner.pageLoadEnded();
-      return;
-    default:
-      return;
+    case WEBKIT_LOAD_FINISHED: signals->owner.pageLoadEnded(); return;
+    default: return;
   }
 }
 
@@ -166,19 +169,23 @@ struct ScriptDone {
   void* data;
 };
 
-void onScriptDone(GObject* view, GAsyncResult* result, gpointer data) {
+void onScriptDone(GObject* view, GAsyncResult* result, gpointer data)
+{
   auto* call = static_cast<ScriptDone*>(data);
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  if (value != nullptr) g_object_unref(value);
+  if (value != nullptr)
+    g_object_unref(value);
   call->done(call->data);
   delete call;
 }
 
 }  // namespace
 
-WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view), owner(owner) {
+WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view), owner(owner)
+{
   WebKitWebView* webkit = nativeView(view);
-  if (webkit == nullptr) return;
+  if (webkit == nullptr)
+    return;
   native = webkit;
   g_object_add_weak_pointer(G_OBJECT(webkit), &native);
   disconnectToolkitHandler(webkit, "create", view);
@@ -191,30 +198,34 @@ WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view
 }
 
 // The view outlives its window's own members; it must not call back into them.
-WebViewSignals::~WebViewSignals() {
-  if (native == nullptr) return;
+WebViewSignals::~WebViewSignals()
+{
+  if (native == nullptr)
+    return;
   g_signal_handlers_disconnect_by_data(native, this);
-  g_signal_handlers_disconnect_by_data(
-      webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(native)), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(native)),
+                                       this);
   g_object_remove_weak_pointer(G_OBJECT(native), &native);
 }
 
-void dispatchPageEvent(wxWebView* view, const char* name, void (*done)(void* data), void* data) {
+void dispatchPageEvent(wxWebView* view, const char* name, void (*done)(void* data), void* data)
+{
   WebKitWebView* native = nativeView(view);
   if (native == nullptr) {
     done(data);
     return;
   }
   const std::string script = std::string("window.dispatchEvent(new Event('") + name + "'));";
-  webkit_web_view_evaluate_javascript(native, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      onScriptDone, new ScriptDone{done, data});
+  webkit_web_view_evaluate_javascript(native, script.c_str(), -1, nullptr, nullptr, nullptr, onScriptDone,
+                                      new ScriptDone{done, data});
 }
 
-void setScriptClipboardAccess(wxWebView* view, bool allowed) {
+void setScriptClipboardAccess(wxWebView* view, bool allowed)
+{
   WebKitWebView* native = nativeView(view);
-  if (native == nullptr) return;
-  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(native),
-                                                      allowed ? TRUE : FALSE);
+  if (native == nullptr)
+    return;
+  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(native), allowed ? TRUE : FALSE);
 }
 
 }  // namespace brevlan

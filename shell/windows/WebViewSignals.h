@@ -13,7 +13,7 @@ namespace brevlan {
 
 // The window that owns a web view, told what its page asks for.
 class WebViewOwner {
- public:
+public:
   virtual ~WebViewOwner() = default;
   // A page asked for a new window at `url` (window.open, a link or form with a new target).
   virtual void newWindowRequested(const wxString& url) = 0;
@@ -38,7 +38,7 @@ class WebViewOwner {
 
 // Takes over the view's new-window, policy and commit signals for `owner` while it lives.
 class WebViewSignals {
- public:
+public:
   WebViewSignals(wxWebView* view, WebViewOwner& owner);
   ~WebViewSignals();
   WebViewSignals(const WebViewSignals&) = delete;
@@ -47,7 +47,7 @@ class WebViewSignals {
   wxWebView* const view;
   WebViewOwner& owner;
 
- private:
+private:
   // The WebKit view, or null once it is gone.
   void* native = nullptr;
 };

@@ -7,8 +7,8 @@
 #include "windows/TopFrame.h"
 
 #include <wx/app.h>
-#include <wx/toplevel.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 #include <wx/webview.h>
 
 #include <gtk/gtk.h>
@@ -23,25 +23,28 @@ constexpr int mainWindowWidth = 550;
 constexpr int mainWindowHeight = 600;
 const char mainWindowName[] = "MainWindow2";
 
-void announceToWebWindows(ServerState state) {
+void announceToWebWindows(ServerState state)
+{
   // A window may destroy itself on the way; the toolkit deletes it later, so the copy stays valid.
   const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
   for (wxWindow* window : windows) {
-    if (auto* frame = dynamic_cast<WebFrame*>(window)) frame->OnServerState(state);
+    if (auto* frame = dynamic_cast<WebFrame*>(window))
+      frame->OnServerState(state);
   }
 }
 
-void createMainWindow(int page) {
+void createMainWindow(int page)
+{
   auto* window = new TopFrame(page);
-  window->WebCreate(mainWindowName, appDisplayName(), window->stateUrl(),
-                    mainWindowWidth, mainWindowHeight);
+  window->WebCreate(mainWindowName, appDisplayName(), window->stateUrl(), mainWindowWidth, mainWindowHeight);
   theMainWindow = window;
   wxTheApp->SetTopWindow(window);
 }
 
 }  // namespace
 
-void showMainWindow(int page) {
+void showMainWindow(int page)
+{
   if (theMainWindow == nullptr) {
     createMainWindow(page);
   } else if (page != keepCurrentPage) {
@@ -50,34 +53,41 @@ void showMainWindow(int page) {
   raiseWindow(theMainWindow);
 }
 
-void raiseWindow(wxTopLevelWindow* window) {
+void raiseWindow(wxTopLevelWindow* window)
+{
   if (!window->IsShown()) {
     window->Show(true);
     return;
   }
-  if (window->IsIconized()) window->Iconize(false);
+  if (window->IsIconized())
+    window->Iconize(false);
   window->Raise();
 }
 
-wxString startPageUrl(int page) {
-  if (!srv::isRunning()) return wxString();
+wxString startPageUrl(int page)
+{
+  if (!srv::isRunning())
+    return wxString();
   return serverPageUrl(srv::httpPort(), page);
 }
 
-const wxString& localPageUrl() {
+const wxString& localPageUrl()
+{
   static const wxString url = guiIndexPath().empty() ? wxString() : fileUrl(guiIndexPath());
   return url;
 }
 
 // A port the server no longer holds may be taken by anything; trust ends when the server stops or
 // fails and comes back with the next running state.
-bool isTrustedAddress(const wxString& url) {
+bool isTrustedAddress(const wxString& url)
+{
   return isTrustedPage(url, localPageUrl(), srv::isRunning() ? srv::httpPort() : 0);
 }
 
 // The toolkit's own focus call leaves WebKit's page without focus; the page's view is focused
 // directly, as a click into it would.
-void setFocus(wxWebView* view) {
+void setFocus(wxWebView* view)
+{
   auto* native = static_cast<GtkWidget*>(view->GetNativeBackend());
   if (native == nullptr) {
     wxLogMessage("Unable to get IWebBrowser2");
@@ -86,7 +96,8 @@ void setFocus(wxWebView* view) {
   gtk_widget_grab_focus(native);
 }
 
-void followServerState() {
+void followServerState()
+{
   static const int listener = srv::addStateListener(announceToWebWindows);
   (void)listener;
 }

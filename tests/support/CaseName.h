@@ -56,8 +56,7 @@ inline std::string caseName(const std::string& text, std::size_t index)
 
 // The name generator for INSTANTIATE_TEST_SUITE_P: each case named after how it prints (its
 // PrintTo or operator<<).
-struct CaseName
-{
+struct CaseName {
   template <typename Case>
   std::string operator()(const testing::TestParamInfo<Case>& info) const
   {

@@ -5,7 +5,8 @@ const std::vector<CommandLineCase>& commandLineCases()
   static const std::vector<CommandLineCase> cases = {
       {"ProgramAlone", "prog", {"prog"}},
       {"LeadingBlankGivesEmptyProgram", " prog", {"", "prog"}},
-      {"QuotedPathsKeepTheirBlanks", R"("/opt/my tools/ff mpeg" -i "/media/a movie.mkv" -)",
+      {"QuotedPathsKeepTheirBlanks",
+       R"("/opt/my tools/ff mpeg" -i "/media/a movie.mkv" -)",
        {"/opt/my tools/ff mpeg", "-i", "/media/a movie.mkv", "-"}},
       {"UnquotedBlanksSeparate", "prog -i /media/a movie.mkv", {"prog", "-i", "/media/a", "movie.mkv"}},
       {"RunsOfBlanksAndTabsSeparateOnce", "prog\t a\t\tb ", {"prog", "a", "b"}},

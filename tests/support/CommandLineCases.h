@@ -18,7 +18,10 @@ const std::vector<CommandLineCase>& commandLineCases();
 // The name of a case, for INSTANTIATE_TEST_SUITE_P's name generator.
 struct CommandLineCaseName {
   template <class ParamInfo>
-  std::string operator()(const ParamInfo& info) const { return info.param.name; }
+  std::string operator()(const ParamInfo& info) const
+  {
+    return info.param.name;
+  }
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out);

@@ -33,8 +33,7 @@ std::string serializeReply(const ScriptedReply& reply, const std::string& reques
     return text + request;
   if (reply.chunks.empty())
     return text + reply.body;
-  for (const std::string& chunk : reply.chunks)
-  {
+  for (const std::string& chunk : reply.chunks) {
     char size[32];
     std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
     text += size + chunk + "\r\n";
@@ -101,20 +100,16 @@ ScriptedReply ScriptedReply::streamMarker(const std::vector<std::string>& progra
 std::string jsonStringArray(const std::vector<std::string>& texts)
 {
   std::string json = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i)
-  {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     json += i ? ",\"" : "\"";
-    for (const char c : texts[i])
-    {
+    for (const char c : texts[i]) {
       if (c == '"' || c == '\\')
         json += std::string("\\") + c;
-      else if (static_cast<unsigned char>(c) < 0x20)
-      {
+      else if (static_cast<unsigned char>(c) < 0x20) {
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
         json += escaped;
-      }
-      else
+      } else
         json += c;
     }
     json += "\"";
@@ -191,8 +186,7 @@ std::size_t FakeMediaServer::connectionsAccepted() const
 
 void FakeMediaServer::acceptLoop()
 {
-  for (;;)
-  {
+  for (;;) {
     pollfd fds[2] = {{_listener.get(), POLLIN, 0}, {_wakeRead.get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0 && errno != EINTR)
       return;
@@ -218,8 +212,7 @@ bool FakeMediaServer::waitReadable(int fd)
 std::optional<std::string> FakeMediaServer::readRequest(int fd)
 {
   std::string raw;
-  while (!requestComplete(raw))
-  {
+  while (!requestComplete(raw)) {
     if (!waitReadable(fd))
       break;
     char block[8192];
@@ -244,8 +237,7 @@ void FakeMediaServer::serveConnection(UniqueFd connection)
     return;
   const std::string bytes = serializeReply(reply, *raw);
   std::size_t sent = 0;
-  while (sent < bytes.size())
-  {
+  while (sent < bytes.size()) {
     pollfd fds[2] = {{connection.get(), POLLOUT, 0}, {_wakeRead.get(), POLLIN, 0}};
     if (::poll(fds, 2, idleTimeoutMs) <= 0 || fds[1].revents)
       return;
@@ -261,8 +253,7 @@ void FakeMediaServer::serveConnection(UniqueFd connection)
 
 void FakeMediaServer::holdUntilClosed(int fd)
 {
-  for (;;)
-  {
+  for (;;) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {_wakeRead.get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0 && errno != EINTR)
       return;

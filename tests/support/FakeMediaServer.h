@@ -28,8 +28,7 @@
 
 namespace testsupport {
 
-struct ScriptedReply
-{
+struct ScriptedReply {
   int status = 200;
   std::string reason = "OK";
   HeaderList headers;               // written in this order, exactly as given
@@ -57,8 +56,7 @@ struct ScriptedReply
 // Writes texts as a JSON array of strings, as the marker bodies carry them.
 std::string jsonStringArray(const std::vector<std::string>& texts);
 
-class FakeMediaServer
-{
+class FakeMediaServer {
 public:
   FakeMediaServer();
   /// Binds 127.0.0.1 at a port of the system's choice and starts serving.

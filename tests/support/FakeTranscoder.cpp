@@ -3,36 +3,39 @@
 
 #include <Poco/JSON/Parser.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <sstream>
+#include <stdexcept>
 
 namespace testsupport {
 
 std::string fakeTranscoderPattern(std::size_t size, std::size_t offset)
 {
   std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((offset + i) % 251);
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((offset + i) % 251);
   return bytes;
 }
 
 std::string fakeTranscoderLetters(std::size_t size)
 {
   std::string letters(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) letters[i] = static_cast<char>('a' + i % 26);
+  for (std::size_t i = 0; i < size; ++i)
+    letters[i] = static_cast<char>('a' + i % 26);
   return letters;
 }
 
 bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report)
 {
   std::ifstream in(path);
-  if (!in) return false;
+  if (!in)
+    return false;
   std::stringstream text;
   text << in.rdbuf();
   Poco::JSON::Parser parser;
@@ -40,21 +43,25 @@ bool readFakeTranscoderReport(const std::string& path, FakeTranscoderReport& rep
   report.pid = object->getValue<int>("pid");
   report.argv.clear();
   const Poco::JSON::Array::Ptr argv = object->getArray("argv");
-  for (std::size_t i = 0; i < argv->size(); ++i) report.argv.push_back(argv->getElement<std::string>(static_cast<unsigned>(i)));
+  for (std::size_t i = 0; i < argv->size(); ++i)
+    report.argv.push_back(argv->getElement<std::string>(static_cast<unsigned>(i)));
   report.fds.clear();
   const Poco::JSON::Array::Ptr fds = object->getArray("fds");
-  for (std::size_t i = 0; i < fds->size(); ++i) report.fds.push_back(fds->getElement<int>(static_cast<unsigned>(i)));
+  for (std::size_t i = 0; i < fds->size(); ++i)
+    report.fds.push_back(fds->getElement<int>(static_cast<unsigned>(i)));
   return true;
 }
 
 bool waitForFakeTranscoderReport(const std::string& path, FakeTranscoderReport& report, int timeoutMilliseconds)
 {
-  return waitUntil([&] { return readFakeTranscoderReport(path, report); }, std::chrono::milliseconds(timeoutMilliseconds));
+  return waitUntil([&] { return readFakeTranscoderReport(path, report); },
+                   std::chrono::milliseconds(timeoutMilliseconds));
 }
 
 void makeReleaseFifo(const std::string& path)
 {
-  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot create FIFO " + path);
+  if (::mkfifo(path.c_str(), 0600) != 0)
+    throw std::runtime_error("cannot create FIFO " + path);
 }
 
 bool releaseFakeTranscoder(const std::string& fifo, int timeoutMilliseconds)
@@ -67,7 +74,8 @@ bool releaseFakeTranscoder(const std::string& fifo, int timeoutMilliseconds)
         return fd >= 0;
       },
       std::chrono::milliseconds(timeoutMilliseconds));
-  if (opened) ::close(fd);
+  if (opened)
+    ::close(fd);
   return opened;
 }
 

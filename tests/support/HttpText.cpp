@@ -9,8 +9,7 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b)
 {
   if (a.size() != b.size())
     return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-  {
+  for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   }
@@ -19,8 +18,7 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b)
 
 std::optional<std::string> HttpMessage::header(const std::string& name) const
 {
-  for (const auto& [key, value] : headers)
-  {
+  for (const auto& [key, value] : headers) {
     if (equalsIgnoreCase(key, name))
       return value;
   }
@@ -54,8 +52,7 @@ std::optional<HttpMessage> parseHttpMessage(const std::string& raw)
   std::size_t pos = raw.find("\r\n");
   message.startLine = raw.substr(0, pos);
   pos += 2;
-  while (pos < headEnd)
-  {
+  while (pos < headEnd) {
     const auto lineEnd = raw.find("\r\n", pos);
     const std::string line = raw.substr(pos, lineEnd - pos);
     pos = lineEnd + 2;
@@ -84,8 +81,7 @@ namespace {
 std::optional<std::size_t> walkChunks(const std::string& framed, std::string* decoded)
 {
   std::size_t pos = 0;
-  for (;;)
-  {
+  for (;;) {
     const auto lineEnd = framed.find("\r\n", pos);
     if (lineEnd == std::string::npos)
       return std::nullopt;
@@ -95,8 +91,7 @@ std::optional<std::size_t> walkChunks(const std::string& framed, std::string* de
     if (end == sizeText.c_str())
       return std::nullopt;
     pos = lineEnd + 2;
-    if (size == 0)
-    {
+    if (size == 0) {
       // Trailers, if any, end with an empty line.
       const auto trailerEnd = framed.find("\r\n", pos);
       if (trailerEnd == std::string::npos)

@@ -11,8 +11,7 @@ namespace testsupport {
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
-struct HttpMessage
-{
+struct HttpMessage {
   std::string startLine;  // "GET /x HTTP/1.1" or "HTTP/1.1 200 OK"
   HeaderList headers;     // in wire order, names as sent
   std::string body;       // the bytes after the head, as sent

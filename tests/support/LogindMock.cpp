@@ -57,8 +57,8 @@ EnvironmentChanges LogindMock::systemBusEnvironment() const
 
 std::string LogindMock::call(const std::string& interfaceMethod, const std::vector<std::string>& args) const
 {
-  std::vector<std::string> toolArgs = {"call", "--address", _address, "--dest", logindName,
-                                       "--object-path", logindPath, "--method", interfaceMethod};
+  std::vector<std::string> toolArgs = {"call",          "--address", _address,   "--dest",       logindName,
+                                       "--object-path", logindPath,  "--method", interfaceMethod};
   toolArgs.insert(toolArgs.end(), args.begin(), args.end());
   int exitCode = -1;
   const std::string output = runTool("/usr/bin/gdbus", toolArgs, exitCode);

@@ -14,8 +14,7 @@
 
 namespace testsupport {
 
-class LogindMock
-{
+class LogindMock {
 public:
   LogindMock();
   /// Starts the bus and the mock; throws std::runtime_error when either does not come up.

@@ -49,8 +49,7 @@ pid_t ProcessDriver::pid() const
 bool ProcessDriver::write(const std::string& bytes)
 {
   std::size_t written = 0;
-  while (written < bytes.size())
-  {
+  while (written < bytes.size()) {
     if (!_stdin.valid())
       return false;
     const ssize_t n = ::write(_stdin.get(), bytes.data() + written, bytes.size() - written);
@@ -95,8 +94,7 @@ std::string ProcessDriver::readAllErrors(Deadline deadline)
 
 std::optional<int> ProcessDriver::wait(Deadline deadline)
 {
-  for (;;)
-  {
+  for (;;) {
     if (const auto status = _process.wait(Clock::now()))
       return exitCodeOf(*status);
     if (Clock::now() >= deadline)
@@ -113,8 +111,7 @@ void ProcessDriver::pump(Deadline deadline, bool untilExit)
   pollfd fds[3];
   Stream* streams[2];
   nfds_t count = 0;
-  for (Stream* stream : {&_stdout, &_stderr})
-  {
+  for (Stream* stream : {&_stdout, &_stderr}) {
     if (stream->ended())
       continue;
     fds[count] = {stream->fd.get(), POLLIN, 0};
@@ -125,8 +122,7 @@ void ProcessDriver::pump(Deadline deadline, bool untilExit)
     fds[count++] = {_process.endedFd(), POLLIN, 0};
   if (count == 0 || ::poll(fds, count, millisecondsLeft(deadline)) <= 0)
     return;
-  for (nfds_t i = 0; i < pipes; ++i)
-  {
+  for (nfds_t i = 0; i < pipes; ++i) {
     if (fds[i].revents == 0)
       continue;
     char block[4096];
@@ -140,11 +136,9 @@ void ProcessDriver::pump(Deadline deadline, bool untilExit)
 
 std::optional<std::string> ProcessDriver::takeLine(Stream& stream, Deadline deadline)
 {
-  for (;;)
-  {
+  for (;;) {
     const auto end = stream.buffer.find('\n');
-    if (end != std::string::npos)
-    {
+    if (end != std::string::npos) {
       std::string line = stream.buffer.substr(0, end);
       stream.buffer.erase(0, end + 1);
       return line;

@@ -24,8 +24,7 @@
 
 namespace testsupport {
 
-class ProcessDriver
-{
+class ProcessDriver {
 public:
   ProcessDriver(const std::string& program, const std::vector<std::string>& args,
                 const EnvironmentChanges& extraEnv = {});
@@ -68,8 +67,7 @@ public:
   /// the deadline. Output that arrives meanwhile stays buffered for the read calls.
 
 private:
-  struct Stream
-  {
+  struct Stream {
     UniqueFd fd;
     std::string buffer;
     bool ended() const { return !fd.valid(); }

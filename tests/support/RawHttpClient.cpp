@@ -30,8 +30,7 @@ namespace {
 bool sendAll(int fd, const std::string& bytes, Deadline deadline)
 {
   std::size_t sent = 0;
-  while (sent < bytes.size())
-  {
+  while (sent < bytes.size()) {
     pollfd writable = {fd, POLLOUT, 0};
     if (::poll(&writable, 1, millisecondsLeft(deadline)) <= 0)
       return false;
@@ -46,8 +45,7 @@ bool sendAll(int fd, const std::string& bytes, Deadline deadline)
 std::string readAnswer(int socket, Deadline deadline, std::size_t readLimit)
 {
   std::string answer;
-  while (answer.size() < readLimit)
-  {
+  while (answer.size() < readLimit) {
     pollfd readable = {socket, POLLIN, 0};
     if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
       return answer;

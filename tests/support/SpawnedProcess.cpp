@@ -5,7 +5,7 @@ namespace testsupport {
 namespace {
 
 ChildSetup setupOf(const std::vector<std::string>& arguments, const EnvironmentChanges& environment,
-                 const std::string& outputFile, const std::string& folder)
+                   const std::string& outputFile, const std::string& folder)
 {
   ChildSetup setup;
   setup.argv = arguments;

@@ -5,10 +5,10 @@
 #include "TestProcess.h"
 #include "WaitUntil.h"
 
+#include <sys/types.h>
 #include <chrono>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {

@@ -7,17 +7,15 @@
 
 namespace testsupport {
 
-class UniqueFd
-{
+class UniqueFd {
 public:
   UniqueFd() = default;
-  explicit UniqueFd(int fd): _fd(fd) {}
+  explicit UniqueFd(int fd) : _fd(fd) {}
   ~UniqueFd() { reset(); }
-  UniqueFd(UniqueFd&& other) noexcept: _fd(std::exchange(other._fd, -1)) {}
+  UniqueFd(UniqueFd&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
   UniqueFd& operator=(UniqueFd&& other) noexcept
   {
-    if (this != &other)
-    {
+    if (this != &other) {
       reset();
       _fd = std::exchange(other._fd, -1);
     }

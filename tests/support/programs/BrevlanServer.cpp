@@ -28,7 +28,6 @@
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/ServerSocket.h>
 
-
 #include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
@@ -146,9 +145,8 @@ void record(const std::string& path, const std::vector<std::string>& arguments)
 std::string dataFolder()
 {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder = runtime != nullptr && runtime[0] == '/'
-                                 ? std::string(runtime) + "/Brevlan"
-                                 : "/tmp/Brevlan-" + std::to_string(::getuid());
+  const std::string folder = runtime != nullptr && runtime[0] == '/' ? std::string(runtime) + "/Brevlan"
+                                                                     : "/tmp/Brevlan-" + std::to_string(::getuid());
   ::mkdir(folder.c_str(), 0700);
   return folder;
 }

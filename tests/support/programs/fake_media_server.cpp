@@ -35,22 +35,16 @@ void addDemoReplies(testsupport::FakeMediaServer& server)
 
 bool addReplies(testsupport::FakeMediaServer& server, const std::vector<std::string>& args)
 {
-  for (std::size_t i = 0; i < args.size(); ++i)
-  {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--demo")
       addDemoReplies(server);
-    else if (args[i] == "--file" && i + 2 < args.size())
-    {
+    else if (args[i] == "--file" && i + 2 < args.size()) {
       server.setReply(args[i + 1], testsupport::ScriptedReply::fileMarker(args[i + 2]));
       i += 2;
-    }
-    else if (args[i] == "--stream" && i + 2 < args.size())
-    {
+    } else if (args[i] == "--stream" && i + 2 < args.size()) {
       server.setReply(args[i + 1], testsupport::ScriptedReply::streamMarker({args.begin() + i + 2, args.end()}));
       return true;
-    }
-    else
-    {
+    } else {
       std::cerr << "fake_media_server: unknown argument " << args[i] << std::endl;
       return false;
     }
@@ -67,8 +61,7 @@ int main(int argc, char** argv)
     return 64;
   std::cout << server.port() << std::endl;
   char ignored[256];
-  while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0)
-  {
+  while (::read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
   }
   return 0;
 }

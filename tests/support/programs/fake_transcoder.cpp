@@ -20,26 +20,27 @@
 #include <Poco/JSON/Array.h>
 #include <Poco/JSON/Object.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
-  while (size > 0)
-  {
+  while (size > 0) {
     const ssize_t count = ::write(fd, data, size);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      return false;
     data += count;
     size -= static_cast<std::size_t>(count);
   }
@@ -49,17 +50,19 @@ bool writeAll(int fd, const char* data, std::size_t size)
 [[noreturn]] void hang()
 {
   ::alarm(300);
-  for (;;) ::pause();
+  for (;;)
+    ::pause();
 }
 
 bool writePattern(unsigned long long count, unsigned long long& offset)
 {
   std::vector<char> block(65536);
-  while (count > 0)
-  {
+  while (count > 0) {
     const std::size_t size = count < block.size() ? static_cast<std::size_t>(count) : block.size();
-    for (std::size_t i = 0; i < size; ++i) block[i] = static_cast<char>((offset + i) % 251);
-    if (!writeAll(1, block.data(), size)) return false;
+    for (std::size_t i = 0; i < size; ++i)
+      block[i] = static_cast<char>((offset + i) % 251);
+    if (!writeAll(1, block.data(), size))
+      return false;
     offset += size;
     count -= size;
   }
@@ -69,11 +72,12 @@ bool writePattern(unsigned long long count, unsigned long long& offset)
 void writeLetters(unsigned long long count)
 {
   std::vector<char> block(26 * 2521);
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('a' + i % 26);
-  while (count > 0)
-  {
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<char>('a' + i % 26);
+  while (count > 0) {
     const std::size_t size = count < block.size() ? static_cast<std::size_t>(count) : block.size();
-    if (!writeAll(2, block.data(), size)) return;
+    if (!writeAll(2, block.data(), size))
+      return;
     count -= size;
   }
 }
@@ -82,13 +86,15 @@ Poco::JSON::Array::Ptr openDescriptors()
 {
   Poco::JSON::Array::Ptr fds = new Poco::JSON::Array;
   DIR* folder = ::opendir("/proc/self/fd");
-  if (!folder) return fds;
+  if (!folder)
+    return fds;
   const int own = ::dirfd(folder);
-  while (const dirent* entry = ::readdir(folder))
-  {
-    if (entry->d_name[0] == '.') continue;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] == '.')
+      continue;
     const int fd = std::atoi(entry->d_name);
-    if (fd != own) fds->add(fd);
+    if (fd != own)
+      fds->add(fd);
   }
   ::closedir(folder);
   return fds;
@@ -98,12 +104,13 @@ void waitForRelease(const std::string& fifo)
 {
   ::alarm(300);
   const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0)
+    return;
   char ignored[64];
-  for (;;)
-  {
+  for (;;) {
     const ssize_t count = ::read(fd, ignored, sizeof ignored);
-    if (count == 0 || (count < 0 && errno != EINTR)) break;
+    if (count == 0 || (count < 0 && errno != EINTR))
+      break;
   }
   ::alarm(0);
   ::close(fd);
@@ -112,8 +119,7 @@ void waitForRelease(const std::string& fifo)
 void startHelper(const std::string& path)
 {
   const pid_t pid = ::fork();
-  if (pid != 0)
-  {
+  if (pid != 0) {
     std::ofstream(path) << pid;
     return;
   }
@@ -126,8 +132,7 @@ void startHelper(const std::string& path)
 void startErrorHolder(const std::string& path)
 {
   const pid_t pid = ::fork();
-  if (pid != 0)
-  {
+  if (pid != 0) {
     std::ofstream(path) << pid;
     return;
   }
@@ -140,7 +145,8 @@ void startErrorHolder(const std::string& path)
 void report(const std::string& path, int argc, char** argv)
 {
   Poco::JSON::Array::Ptr arguments = new Poco::JSON::Array;
-  for (int i = 0; i < argc; ++i) arguments->add(std::string(argv[i]));
+  for (int i = 0; i < argc; ++i)
+    arguments->add(std::string(argv[i]));
   Poco::JSON::Object object;
   object.set("pid", static_cast<int>(::getpid()));
   object.set("argv", arguments);
@@ -155,33 +161,50 @@ void report(const std::string& path, int argc, char** argv)
 
 bool startsWith(const std::string& text, const std::string& prefix, std::string& rest)
 {
-  if (text.compare(0, prefix.size(), prefix) != 0) return false;
+  if (text.compare(0, prefix.size(), prefix) != 0)
+    return false;
   rest = text.substr(prefix.size());
   return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
   unsigned long long offset = 0;
-  for (int i = 1; i < argc; ++i)
-  {
+  for (int i = 1; i < argc; ++i) {
     const std::string action = argv[i];
     std::string value;
-    if (startsWith(action, "report=", value)) report(value, argc, argv);
-    else if (startsWith(action, "err=", value)) writeAll(2, (value + "\n").data(), value.size() + 1);
-    else if (startsWith(action, "errraw=", value)) writeAll(2, value.data(), value.size());
-    else if (startsWith(action, "errlong=", value)) writeLetters(std::stoull(value));
-    else if (startsWith(action, "out=", value)) { if (!writePattern(std::stoull(value), offset)) return 1; }
-    else if (startsWith(action, "outtext=", value)) { if (!writeAll(1, value.data(), value.size())) return 1; }
-    else if (action == "closeout") ::close(1);
-    else if (action == "flood") { while (writePattern(65536, offset)) {} return 1; }
-    else if (action == "hang") hang();
-    else if (startsWith(action, "wait=", value)) waitForRelease(value);
-    else if (startsWith(action, "errholder=", value)) startErrorHolder(value);
-    else if (startsWith(action, "helper=", value)) startHelper(value);
-    else if (startsWith(action, "exit=", value)) return std::atoi(value.c_str());
+    if (startsWith(action, "report=", value))
+      report(value, argc, argv);
+    else if (startsWith(action, "err=", value))
+      writeAll(2, (value + "\n").data(), value.size() + 1);
+    else if (startsWith(action, "errraw=", value))
+      writeAll(2, value.data(), value.size());
+    else if (startsWith(action, "errlong=", value))
+      writeLetters(std::stoull(value));
+    else if (startsWith(action, "out=", value)) {
+      if (!writePattern(std::stoull(value), offset))
+        return 1;
+    } else if (startsWith(action, "outtext=", value)) {
+      if (!writeAll(1, value.data(), value.size()))
+        return 1;
+    } else if (action == "closeout")
+      ::close(1);
+    else if (action == "flood") {
+      while (writePattern(65536, offset)) {
+      }
+      return 1;
+    } else if (action == "hang")
+      hang();
+    else if (startsWith(action, "wait=", value))
+      waitForRelease(value);
+    else if (startsWith(action, "errholder=", value))
+      startErrorHolder(value);
+    else if (startsWith(action, "helper=", value))
+      startHelper(value);
+    else if (startsWith(action, "exit=", value))
+      return std::atoi(value.c_str());
   }
   return 0;
 }

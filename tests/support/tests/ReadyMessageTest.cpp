@@ -68,8 +68,8 @@ TEST(ReadyMessage, WindowsThatGoAwayDuringTheBroadcastLeaveTheServerRunning)
                          {{"DISPLAY", xvfb.display()}, {"XDG_RUNTIME_DIR", runtime.path().string()}});
     // It posts its ready message, then ends with its input.
     server.closeStdin();
-    ASSERT_EQ(server.wait(deadlineIn(std::chrono::seconds(20))), 0) << "run " << run << ": "
-                                                                     << server.readAllErrors(deadlineIn(std::chrono::seconds(1)));
+    ASSERT_EQ(server.wait(deadlineIn(std::chrono::seconds(20))), 0)
+        << "run " << run << ": " << server.readAllErrors(deadlineIn(std::chrono::seconds(1)));
   }
 }
 

@@ -119,7 +119,7 @@ TEST(TestProcess, OutputAndErrorsAppendToOneFileInTheOrderWritten)
   ChildSetup setup;
   setup.argv = {"/bin/sh", "-c", "read line; echo \"out $line\"; echo \"err $line\" >&2"};
   setup.streams = {ChildStream::file(folder / "input"), ChildStream::file(folder / "output"),
-                  ChildStream::descriptor(1)};
+                   ChildStream::descriptor(1)};
   TestProcess child(setup);
   ASSERT_EQ(child.wait(deadlineIn(patience)), std::optional<int>(0));
   EXPECT_EQ(readFile(folder / "output"), "earlier\nout x\nerr x\n");
