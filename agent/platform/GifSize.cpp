@@ -1,5 +1,7 @@
 #include "GifSize.h"
 
+#include "ByteOrder.h"
+
 #include <array>
 
 namespace brevlan {
@@ -8,11 +10,6 @@ namespace {
 bool readBytes(std::FILE* stream, unsigned char* into, size_t count)
 {
   return std::fread(into, 1, count, stream) == count;
-}
-
-int littleEndian16(const unsigned char* bytes)
-{
-  return bytes[0] | (bytes[1] << 8);
 }
 
 // Skips a colour table when the packed field of a screen or frame says one follows.

@@ -3,6 +3,7 @@
 #include "JpegExif.h"
 #include "JpegHeader.h"
 #include "RegularFile.h"
+#include "TargaRuns.h"
 
 #include <tiffio.h>
 
@@ -125,6 +126,8 @@ FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flag
   FreeImageIO io = readingIO();
   if (headerOnly && format == FIF_JPEG)
     return loadJpegHeader(stream, flags);
+  if (!headerOnly && format == FIF_TARGA && !targaRunsFitReader(stream))
+    return nullptr;
   return FreeImage_LoadFromHandle(format, &io, stream, flags);
 }
 

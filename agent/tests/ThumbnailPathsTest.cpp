@@ -368,9 +368,34 @@ std::string cutPcx(char planes)
   return header + std::string(12, '\x40');
 }
 
+// A run-length TGA file of 64 x 64 pixels of `depth` bits (8: with a colour map of 256 entries)
+// whose runs end after `runBytes` bytes: one-pixel packets of a mid grey.
+std::string cutRunLengthTga(char depth, size_t runBytes)
+{
+  const bool mapped = depth == 8;
+  std::string header(18, '\0');
+  header[1] = mapped ? 1 : 0;   // colour map
+  header[2] = mapped ? 9 : 10;  // run-length coded, colour-mapped or true colour
+  header[6] = mapped ? 1 : 0;   // 256 map entries
+  header[7] = mapped ? 24 : 0;  // of 24 bits
+  header[12] = 64;              // width
+  header[14] = 64;              // height
+  header[16] = depth;
+  std::string map(mapped ? 256 * 3 : 0, '\x80');
+  if (mapped)
+    map.replace(0, 3, 3, '\0');  // entry 0, of the rows the runs never reach, is black
+  std::string runs;
+  while (runs.size() < runBytes)
+    runs += '\0' + std::string(depth / 8, '\x40');
+  runs.resize(runBytes);
+  return header + map + runs;
+}
+
 struct CutFile {
   const char* label;
+  const char* name;
   std::string bytes;
+  const char* answer;  // "" for a thumbnail
 };
 
 void PrintTo(const CutFile& c, std::ostream* out)
@@ -379,8 +404,14 @@ void PrintTo(const CutFile& c, std::ostream* out)
 }
 
 const CutFile cutFiles[] = {
-    {"ColourPcx", cutPcx(3)},
-    {"PalettePcx", cutPcx(1)},
+    {"ColourPcx", "cut.pcx", cutPcx(3), ""},
+    {"PalettePcx", "cut.pcx", cutPcx(1), ""},
+    {"ColourTgaCutInRuns", "cut.tga", cutRunLengthTga(24, 64 * 4), ""},
+    {"PaletteTgaCutInRuns", "cut.tga", cutRunLengthTga(8, 64 * 2), ""},
+    // Fewer bytes of runs than rows: the library's reader would make the picture up from memory.
+    {"ColourTgaShortRuns", "cut.tga", cutRunLengthTga(24, 10), "Unable to load image"},
+    {"PaletteTgaShortRuns", "cut.tga", cutRunLengthTga(8, 10), "Unable to load image"},
+    {"PaletteTgaCutInMap", "cut.tga", cutRunLengthTga(8, 0).substr(0, 18 + 100), "Unable to load image"},
 };
 
 class CutPicture : public ::testing::TestWithParam<CutFile> {
@@ -389,15 +420,15 @@ protected:
   systest::AgentSession agent;
 };
 
-// The thumbnail is the same after the agent's memory held noise from other pictures, and the
-// rows the file never reached (nearly all of them) are black.
-TEST_P(CutPicture, ThumbnailNeverShowsEarlierMemory)
+// The answer is the same after the agent's memory held noise from other pictures, and the rows
+// the file never reached (nearly all of them) are black.
+TEST_P(CutPicture, AnswerNeverShowsEarlierMemory)
 {
-  const juce::String source = inside(temp, "cut.pcx");
+  const juce::String source = inside(temp, GetParam().name);
   writeText(source, GetParam().bytes);
   const juce::String first = inside(temp, "first.jpg");
   const juce::String again = inside(temp, "again.jpg");
-  ASSERT_EQ("", thumbnailAt(agent, source, first, 64));
+  ASSERT_EQ(GetParam().answer, thumbnailAt(agent, source, first, 64));
 
   const juce::String noise = inside(temp, "noise.tga");
   ASSERT_TRUE(FreeImage_Save(FIF_TARGA, noisePicture().get(), noise.toRawUTF8(), TARGA_SAVE_RLE));
@@ -407,7 +438,9 @@ TEST_P(CutPicture, ThumbnailNeverShowsEarlierMemory)
     writeText(noisePcx, cutPcx(3).substr(0, 128) + std::string(64 * 64 * 3, '\x3f'));
     thumbnailAt(agent, noisePcx, inside(temp, "noise.jpg"), 64);
   }
-  ASSERT_EQ("", thumbnailAt(agent, source, again, 64));
+  ASSERT_EQ(GetParam().answer, thumbnailAt(agent, source, again, 64));
+  if (*GetParam().answer != '\0')
+    return;
 
   std::ifstream a(first.toStdString(), std::ios::binary);
   std::ifstream b(again.toStdString(), std::ios::binary);
