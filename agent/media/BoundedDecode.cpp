@@ -1,5 +1,6 @@
 #include "media/BoundedDecode.h"
 
+#include "media/MediaInfo.h"
 #include "platform/ChildTask.h"
 #include "platform/WorkerProcess.h"
 
@@ -23,6 +24,7 @@ const char* overrunText(DecodeJob job)
     case DecodeJob::image: return "Unable to load image";
     case DecodeJob::pdf: return "RenderPDFPageToDC() error";
     case DecodeJob::icon: return "Error ImageList->Draw()";
+    case DecodeJob::imageInfo: return "Unable to load image";
   }
   return "Unable to load image";
 }
@@ -47,7 +49,8 @@ std::string jobText(DecodeJob job, const ScaleRequest& request, const juce::Stri
   return juce::JSON::toString(owner, true).toStdString();
 }
 
-juce::Result runJob(const juce::var& job)
+// Runs one job in the worker; the members a job gives (a picture's facts) go to `members`.
+juce::Result runJob(const juce::var& job, juce::DynamicObject& members)
 {
   // Each job is bounded from what the worker holds when it begins, not by the last job's bound.
   liftAddressSpaceBound();
@@ -65,16 +68,23 @@ juce::Result runJob(const juce::var& job)
     case DecodeJob::image: boundDecodeMemory(); return decodedImageThumbnail(request);
     case DecodeJob::pdf: return drawnPdfThumbnail(request);
     case DecodeJob::icon: boundDecodeMemory(); return drawnIconThumbnail(request, job["icon"].toString());
+    case DecodeJob::imageInfo: boundDecodeMemory(); return decodedImageInfo(members, request.spath, request.index);
   }
   return juce::Result::fail("Unknown decode job");
 }
 
-// The worker's side: the maker's failure text after an "e", or a lone "o" for success.
+// The worker's side: the maker's failure text after an "e", or an "o" followed by the job's
+// members as JSON (nothing when it gave none).
 std::string serveJob(const std::string& text)
 {
+  const juce::DynamicObject::Ptr members(new juce::DynamicObject());
   const juce::Result made =
-      runJob(juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))));
-  return made.wasOk() ? std::string("o") : "e" + made.getErrorMessage().toStdString();
+      runJob(juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))), *members);
+  if (made.failed())
+    return "e" + made.getErrorMessage().toStdString();
+  if (members->getProperties().isEmpty())
+    return "o";
+  return "o" + juce::JSON::toString(juce::var(members.get()), true).toStdString();
 }
 
 WorkerProcess& decodeWorker()
@@ -85,14 +95,46 @@ WorkerProcess& decodeWorker()
 
 }  // namespace
 
-juce::Result decodeInWorker(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile)
+namespace {
+
+// Has the worker run the job; the members it gave, as JSON, go to `members`.
+juce::Result runInWorker(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile,
+                         juce::String& members)
 {
   const std::optional<std::string> reply = decodeWorker().run(jobText(job, request, iconFile), timeBound());
   if (!reply || reply->empty())
     return juce::Result::fail(overrunText(job));
-  if ((*reply)[0] == 'o')
-    return juce::Result::ok();
-  return juce::Result::fail(juce::String::fromUTF8(reply->data() + 1, static_cast<int>(reply->size() - 1)));
+  const juce::String rest = juce::String::fromUTF8(reply->data() + 1, static_cast<int>(reply->size() - 1));
+  if ((*reply)[0] != 'o')
+    return juce::Result::fail(rest);
+  members = rest;
+  return juce::Result::ok();
+}
+
+}  // namespace
+
+juce::Result decodeInWorker(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile)
+{
+  juce::String members;
+  return runInWorker(job, request, iconFile, members);
+}
+
+juce::Result imageInfoInWorker(juce::DynamicObject& info, const juce::String& path, int index)
+{
+  ScaleRequest request;
+  request.spath = path;
+  request.index = index;
+  juce::String members;
+  const juce::Result read = runInWorker(DecodeJob::imageInfo, request, {}, members);
+  if (read.failed())
+    return read;
+  const juce::var parsed = juce::JSON::parse(members);
+  juce::DynamicObject* const object = parsed.getDynamicObject();
+  if (object == nullptr)
+    return juce::Result::fail(overrunText(DecodeJob::imageInfo));
+  for (const auto& member : object->getProperties())
+    info.setProperty(member.name, member.value);
+  return juce::Result::ok();
 }
 
 void startDecodeWorker()

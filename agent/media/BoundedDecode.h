@@ -21,13 +21,18 @@ constexpr std::chrono::seconds decodeTime(60);
 // begins: room for the largest picture within the pixel budget at 16 bits per channel, no more.
 constexpr std::int64_t decodeAddressSpace = std::int64_t(2) << 30;
 
-// The three makers whose work goes to the worker.
-enum class DecodeJob { image, pdf, icon };
+// The work that goes to the worker: the three thumbnail makers, and the facts of a picture whose
+// format is decoded whole even when only its header is asked for.
+enum class DecodeJob { image, pdf, icon, imageInfo };
 
 // Has the worker make the thumbnail with the maker's decoding part (Thumbnails.h) and gives its
 // result; when the worker overran a bound or broke (a crash, an allocation it cannot survive), the
 // maker's text for a picture it could not load instead.
 juce::Result decodeInWorker(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile = {});
+
+// Has the worker read the picture's `minfo` members (decodedImageInfo) and sets them on `info`;
+// "Unable to load image" when the worker overran a bound or broke.
+juce::Result imageInfoInWorker(juce::DynamicObject& info, const juce::String& path, int index);
 
 // Starts the decode worker ahead of the first thumbnail, which would otherwise wait for it.
 void startDecodeWorker();

@@ -1,5 +1,6 @@
 #include "media/MediaInfo.h"
 
+#include "media/BoundedDecode.h"
 #include "media/ImageOrientation.h"
 #include "platform/ImageFile.h"
 #include "platform/PictureHeader.h"
@@ -28,17 +29,9 @@ void setColourMembers(juce::DynamicObject& info, FREE_IMAGE_COLOR_TYPE type)
   }
 }
 
-}  // namespace
-
-juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int index)
+// The members read from the picture's header, loaded without its pixels where the format can be.
+juce::Result headerInfo(juce::DynamicObject& info, FREE_IMAGE_FORMAT format, const juce::String& path, int index)
 {
-  const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(path));
-  if (format == FIF_UNKNOWN)
-    return juce::Result::fail("Unknown image format");
-  // Some formats are decoded whole even when only the header is asked for.
-  const auto declared = FreeImage_FIFSupportsNoPixels(format) ? std::nullopt : declaredPictureSize(format, path);
-  if (declared && declared->pixels() > maxDecodedPixels)
-    return juce::Result::fail("Image is too large");
   const OwnedBitmap header(loadImage(format, path, FIF_LOAD_NOPIXELS));
   if (header == nullptr)
     return juce::Result::fail("Unable to load image");
@@ -59,6 +52,31 @@ juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int 
   info.setProperty(JsonKeys::count(), 1);
   info.setProperty(JsonKeys::index(), index);
   return juce::Result::ok();
+}
+
+}  // namespace
+
+juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int index)
+{
+  const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(path));
+  if (format == FIF_UNKNOWN)
+    return juce::Result::fail("Unknown image format");
+  if (FreeImage_FIFSupportsNoPixels(format))
+    return headerInfo(info, format, path, index);
+  // The rest are decoded whole even when only the header is asked for, so their load is bounded as
+  // a thumbnail's is.
+  const auto declared = declaredPictureSize(format, path);
+  if (declared && declared->pixels() > maxDecodedPixels)
+    return juce::Result::fail("Image is too large");
+  return imageInfoInWorker(info, path, index);
+}
+
+juce::Result decodedImageInfo(juce::DynamicObject& info, const juce::String& path, int index)
+{
+  const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(path));
+  if (format == FIF_UNKNOWN)
+    return juce::Result::fail("Unknown image format");
+  return headerInfo(info, format, path, index);
 }
 
 }  // namespace brevlan

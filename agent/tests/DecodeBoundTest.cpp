@@ -164,13 +164,35 @@ std::string hugeFlatePdf()
                       deflatedZeros(juce::int64(40000) * 40000));
 }
 
+// A DXT1 texture declaring 4278190144 x 64 pixels in 2 KiB: a format whose header the library
+// reads only by decoding the whole picture, which takes gigabytes and ends in an exception.
+std::string hugeDds()
+{
+  std::string header(128, '\0');
+  const auto put32 = [&header](size_t at, juce::uint32 value) {
+    for (int i = 0; i < 4; ++i)
+      header[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  header.replace(0, 4, "DDS ");
+  put32(4, 124);          // header size
+  put32(8, 0x000A1007);   // caps, height, width, pixel format, mipmap count, linear size
+  put32(12, 64);          // height
+  put32(16, 0xFF000040);  // width
+  put32(20, 0x007FFFFF);  // linear size
+  put32(76, 32);          // pixel format size
+  put32(80, 4);           // a four-character code follows
+  header.replace(84, 4, "DXT1");
+  put32(108, 0x1000);  // a texture
+  return header + std::string(2048, '\0');
+}
+
 struct HostileCase {
   const char* label;
   const char* fileName;
   std::function<std::string(const TempFolder&)> make;
   int mtype;
   const char* error;
-  // The size `minfo` reports from the header, 0 when not asked.
+  // The width `minfo` reports, 0 when not asked, -1 when it reports no picture members.
   int declaredWidth;
   // The decode time bound set for the run, empty for the agent's own (60 s).
   const char* decodeSeconds;
@@ -195,6 +217,9 @@ const HostileCase hostileCases[] = {
      "RenderPDFPageToDC() error", 0, "2"},
     {"PdfFlateImage40000Square", "flate.pdf", [](const TempFolder&) { return hugeFlatePdf(); }, 8,
      "RenderPDFPageToDC() error", 0, "2"},
+    // Its header is read by decoding it whole, so `minfo` too meets the memory bound.
+    {"DdsTexture4278190144Wide", "huge.dds", [](const TempFolder&) { return hugeDds(); }, 1, "Unable to load image", -1,
+     ""},
 };
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {
@@ -210,10 +235,13 @@ TEST_P(HostileFile, IsAnsweredWithinTheBoundAndTheAgentGoesOn)
   const juce::String target = inside(temp, "thumb.jpg");
   AgentSession agent(testsupport::EnvironmentChanges{{"BREVLAN_TEST_DECODE_SECONDS", hostile.decodeSeconds}});
 
-  if (hostile.declaredWidth > 0) {
+  if (hostile.declaredWidth != 0) {
     const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
     ASSERT_TRUE(info.ok) << info.error;
-    EXPECT_EQ(static_cast<int>(info.result["width"]), hostile.declaredWidth);
+    if (hostile.declaredWidth > 0)
+      EXPECT_EQ(static_cast<int>(info.result["width"]), hostile.declaredWidth);
+    else
+      EXPECT_FALSE(info.result.hasProperty("width"));
   }
   ScaleArgs args{source, target};
   args.mtype = hostile.mtype;

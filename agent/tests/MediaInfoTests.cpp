@@ -216,15 +216,23 @@ TEST_F(MinfoTest, PdfBeyondTheReaderLimitIsNotReadAsItsLow32Bits)
   EXPECT_EQ(static_cast<int>(member(reply, "mtype")), 0);
 }
 
+// A GIF's header is read by the decode worker (the library decodes the whole picture for it), a
+// PNG's in the agent: both give the same members.
 TEST_F(MinfoTest, PaletteImageHasIndexedColours)
 {
-  const juce::String path = inside(temp, "palette.png");
   const Bitmap picture(FreeImage_ColorQuantize(quadrantPicture(16, 16).get(), FIQ_WUQUANT));
-  writeImage(picture.get(), FIF_PNG, path);
-  const Reply reply = minfoOf(path);
-  EXPECT_EQ(static_cast<int>(member(reply, "bpp")), 8);
-  EXPECT_EQ(member(reply, "clr").toString(), "Palette");
-  EXPECT_TRUE(static_cast<bool>(member(reply, "idxclr")));
+  for (const auto& [name, format] : {std::pair{"palette.png", FIF_PNG}, {"palette.gif", FIF_GIF}}) {
+    SCOPED_TRACE(name);
+    const juce::String path = inside(temp, name);
+    writeImage(picture.get(), format, path);
+    const Reply reply = minfoOf(path);
+    EXPECT_EQ(memberNames(reply.result), juce::String(fileMembers) + ",bpp,clr,idxclr,orn,width,height,count,index");
+    EXPECT_EQ(static_cast<int>(member(reply, "mtype")), 1);
+    EXPECT_EQ(static_cast<int>(member(reply, "bpp")), 8);
+    EXPECT_EQ(member(reply, "clr").toString(), "Palette");
+    EXPECT_TRUE(member(reply, "idxclr").isBool() && static_cast<bool>(member(reply, "idxclr")));
+    EXPECT_EQ(static_cast<int>(member(reply, "width")), 16);
+  }
 }
 
 namespace {
