@@ -24,11 +24,11 @@ struct ChildEnd {
 constexpr size_t maxReportBytes = 64 * 1024;
 
 // Runs `task` in a child process that is killed when it runs longer than `time`: its return value
-// becomes the child's exit status, and it may write a report to the descriptor it is given. The child has no standard
-// input or output (they read and write nothing), holds no other descriptor of the agent's, writes no core file, keeps
-// the agent's standard error for its log, and
-// ends without running the agent's exit handlers. An exception that leaves the task ends the
-// child with status 70. The child is always ended and reaped before this returns.
+// becomes the child's exit status, and it may write a report to the descriptor it is given. The
+// child has no standard input or output (they read and write nothing), holds no other descriptor of
+// the agent's, writes no core file, keeps the agent's standard error for its log, and ends without
+// running the agent's exit handlers. An exception that leaves the task ends the child with status
+// 70. The child is always ended and reaped before this returns.
 ChildEnd runInChild(const std::function<int(int reportFd)>& task, std::chrono::milliseconds time);
 
 // For a child of the agent: its standard input and output become nothing (the agent's are its

@@ -1,5 +1,5 @@
-// The agent's JSON reader over any request line: no fault on any input, and on every document JsonCpp's
-// strict reader accepts, the same values.
+// The agent's JSON reader over any request line: no fault on any input, and on every document
+// JsonCpp's strict reader accepts, the same values.
 #include "platform/Utf8Text.h"
 #include "protocol/JsonParser.h"
 

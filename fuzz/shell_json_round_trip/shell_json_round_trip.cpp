@@ -1,6 +1,6 @@
 // The shell's JSON layer over any text: what the reader accepts the writer writes as valid JSON of
-// the same values (fractions to ten digits) that reads back to the same text, and every document JsonCpp's strict
-// reader accepts is read with the same values.
+// the same values (fractions to ten digits) that reads back to the same text, and every document
+// JsonCpp's strict reader accepts is read with the same values.
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
 
