@@ -5,6 +5,7 @@
 #include "platform/WorkerProcess.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace brevlan {
 namespace {
@@ -29,24 +30,37 @@ const char* overrunText(DecodeJob job)
   return "Unable to load image";
 }
 
+// The request's members as a job carries them, by name.
+constexpr std::pair<const char*, juce::String ScaleRequest::*> textMembers[] = {{"spath", &ScaleRequest::spath},
+                                                                                {"tpath", &ScaleRequest::tpath}};
+constexpr std::pair<const char*, int ScaleRequest::*> numberMembers[] = {
+    {"mtype", &ScaleRequest::mtype}, {"ftype", &ScaleRequest::ftype},   {"index", &ScaleRequest::index},
+    {"width", &ScaleRequest::width}, {"height", &ScaleRequest::height}, {"bcolor", &ScaleRequest::bcolor},
+    {"orn", &ScaleRequest::orn}};
+
 // A job as the worker receives it: the maker, the request and the icon file, as JSON.
 std::string jobText(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile)
 {
   auto* object = new juce::DynamicObject();
   const juce::var owner(object);
   object->setProperty("job", static_cast<int>(job));
-  object->setProperty("spath", request.spath);
-  object->setProperty("tpath", request.tpath);
   object->setProperty("icon", iconFile);
-  for (const auto& [name, value] : {std::pair<const char*, int>{"mtype", request.mtype},
-                                    {"ftype", request.ftype},
-                                    {"index", request.index},
-                                    {"width", request.width},
-                                    {"height", request.height},
-                                    {"bcolor", request.bcolor},
-                                    {"orn", request.orn}})
-    object->setProperty(name, value);
+  for (const auto& [name, member] : textMembers)
+    object->setProperty(name, request.*member);
+  for (const auto& [name, member] : numberMembers)
+    object->setProperty(name, request.*member);
   return juce::JSON::toString(owner, true).toStdString();
+}
+
+// The request a job carries.
+ScaleRequest requestOf(const juce::var& job)
+{
+  ScaleRequest request;
+  for (const auto& [name, member] : textMembers)
+    request.*member = job[name].toString();
+  for (const auto& [name, member] : numberMembers)
+    request.*member = job[name];
+  return request;
 }
 
 // Runs one job in the worker; the members a job gives (a picture's facts) go to `members`.
@@ -54,16 +68,7 @@ juce::Result runJob(const juce::var& job, juce::DynamicObject& members)
 {
   // Each job is bounded from what the worker holds when it begins, not by the last job's bound.
   liftAddressSpaceBound();
-  ScaleRequest request;
-  request.spath = job["spath"].toString();
-  request.tpath = job["tpath"].toString();
-  request.mtype = job["mtype"];
-  request.ftype = job["ftype"];
-  request.index = job["index"];
-  request.width = job["width"];
-  request.height = job["height"];
-  request.bcolor = job["bcolor"];
-  request.orn = job["orn"];
+  const ScaleRequest request = requestOf(job);
   switch (static_cast<DecodeJob>(static_cast<int>(job["job"]))) {
     case DecodeJob::image: boundDecodeMemory(); return decodedImageThumbnail(request);
     case DecodeJob::pdf: return drawnPdfThumbnail(request);

@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "FileDescriptor.h"
+#include "WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,21 +23,6 @@ FileDescriptor createSibling(const juce::File& target, juce::String& siblingPath
       return FileDescriptor(fd);
   }
   return FileDescriptor();
-}
-
-bool writeAll(int fd, const void* data, size_t size)
-{
-  const auto* next = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(fd, next, size);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return false;
-    next += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
 }
 
 // Closes the descriptor and reports whether the close, and with it the write, succeeded.

@@ -126,7 +126,7 @@ FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flag
   FreeImageIO io = readingIO();
   if (headerOnly && format == FIF_JPEG)
     return loadJpegHeader(stream, flags);
-  if (!headerOnly && format == FIF_TARGA && !targaRunsFitReader(stream))
+  if (!headerOnly && format == FIF_TARGA && !targaRunsFitReader(stream, file.size()))
     return nullptr;
   return FreeImage_LoadFromHandle(format, &io, stream, flags);
 }

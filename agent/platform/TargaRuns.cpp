@@ -2,8 +2,6 @@
 
 #include "ByteOrder.h"
 
-#include <sys/stat.h>
-
 #include <array>
 
 namespace brevlan {
@@ -16,12 +14,6 @@ bool isRunLength(int imageType)
   return imageType == 9 || imageType == 10 || imageType == 11;
 }
 
-long long fileSize(std::FILE* stream)
-{
-  struct stat status {};
-  return ::fstat(::fileno(stream), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-}
-
 bool readHeader(std::FILE* stream, std::array<unsigned char, headerSize>& header)
 {
   const long start = std::ftell(stream);
@@ -32,7 +24,7 @@ bool readHeader(std::FILE* stream, std::array<unsigned char, headerSize>& header
 
 }  // namespace
 
-bool targaRunsFitReader(std::FILE* stream)
+bool targaRunsFitReader(std::FILE* stream, long long fileSize)
 {
   std::array<unsigned char, headerSize> header{};
   if (!readHeader(stream, header) || !isRunLength(header[2]))
@@ -43,7 +35,7 @@ bool targaRunsFitReader(std::FILE* stream)
   const long long runsStart = headerSize + header[0] + colourMapEntries * ((header[7] + 7LL) / 8);
   const long long pixelBytes = (header[16] + 7) / 8;
   const long long rows = littleEndian16(&header[14]);
-  return fileSize(stream) - runsStart >= rows * pixelBytes;
+  return fileSize - runsStart >= rows * pixelBytes;
 }
 
 }  // namespace brevlan

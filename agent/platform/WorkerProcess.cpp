@@ -54,7 +54,9 @@ bool readExactly(int fd, char* into, size_t count, std::optional<Clock::time_poi
   return true;
 }
 
-bool writeAll(int fd, const char* data, size_t count)
+// Sends every byte over the socket; a child that has gone gives false, never SIGPIPE, even in a
+// process that has not set SIGPIPE aside.
+bool sendAll(int fd, const char* data, size_t count)
 {
   while (count > 0) {
     const ssize_t written = ::send(fd, data, count, MSG_NOSIGNAL);
@@ -72,8 +74,8 @@ bool writeAll(int fd, const char* data, size_t count)
 bool sendMessage(int fd, const std::string& message)
 {
   const auto length = static_cast<std::uint32_t>(message.size());
-  return message.size() <= maxMessageBytes && writeAll(fd, reinterpret_cast<const char*>(&length), sizeof length) &&
-         writeAll(fd, message.data(), message.size());
+  return message.size() <= maxMessageBytes && sendAll(fd, reinterpret_cast<const char*>(&length), sizeof length) &&
+         sendAll(fd, message.data(), message.size());
 }
 
 std::optional<std::string> receiveMessage(int fd, std::optional<Clock::time_point> deadline = std::nullopt)

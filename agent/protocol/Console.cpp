@@ -1,6 +1,6 @@
 #include "protocol/Console.h"
 
-#include "protocol/HandleOutputStream.h"
+#include "platform/WriteAll.h"
 
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ void setConsoleTitle(const juce::String& title)
     return;
   // The terminal's "set window title" control sequence.
   const juce::String sequence = "\x1b]0;" + title + "\x07";
-  io::writeAll(STDOUT_FILENO, sequence.toRawUTF8(), sequence.getNumBytesAsUTF8());
+  writeAll(STDOUT_FILENO, sequence.toRawUTF8(), sequence.getNumBytesAsUTF8());
 }
 
 }  // namespace brevlan

@@ -7,10 +7,6 @@
 
 namespace brevlan::io {
 
-// Writes every byte to the descriptor, going on after partial writes and interrupted calls (a
-// pipe may take part of a write). False when the descriptor fails before all is written.
-bool writeAll(int fd, const void* data, size_t size);
-
 // Passes each write straight to the descriptor; never closes it.
 class HandleOutputStream : public juce::OutputStream {
 public:

@@ -1,5 +1,6 @@
 #include "protocol/StdStreams.h"
 
+#include "platform/WriteAll.h"
 #include "protocol/HandleOutputStream.h"
 
 #include <unistd.h>
@@ -24,7 +25,7 @@ io::BufferedOutputStream& stdoutStream()
 
 bool writeStdout(const void* data, size_t size)
 {
-  return io::writeAll(STDOUT_FILENO, data, size);
+  return writeAll(STDOUT_FILENO, data, size);
 }
 
 bool writeLine(const juce::String& text)
