@@ -1,5 +1,8 @@
 #include "app/AppHooks.h"
 
+#include <wx/app.h>
+#include <wx/utils.h>
+
 #include <utility>
 
 AppHooks& appHooks()
@@ -20,10 +23,26 @@ const char* missingAppHook(const AppHooks& hooks)
       {"cleanupUpdater", static_cast<bool>(hooks.cleanupUpdater)},
       {"destroyLogWindow", static_cast<bool>(hooks.destroyLogWindow)},
       {"destroyTrayIcon", static_cast<bool>(hooks.destroyTrayIcon)},
+      {"checkForUpdate", static_cast<bool>(hooks.checkForUpdate)},
+      {"runGuiCommand", static_cast<bool>(hooks.runGuiCommand)},
   };
   for (const auto& [name, filled] : entries) {
     if (!filled)
       return name;
   }
   return nullptr;
+}
+
+namespace app {
+
+void quit()
+{
+  wxTheApp->CallAfter([] { wxExit(); });
+}
+
+}  // namespace app
+
+wxString appDisplayName()
+{
+  return wxTheApp->GetAppDisplayName();
 }

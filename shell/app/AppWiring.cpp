@@ -1,6 +1,7 @@
 #include "app/AppWiring.h"
 
 #include "app/AppHooks.h"
+#include "cmd/GuiCommandTable.h"
 #include "log/GuiLogger.h"
 #include "log/LogWindow.h"
 #include "tray/TrayIcon.h"
@@ -25,4 +26,9 @@ void wireAppHooks()
   hooks.cleanupUpdater = brevlan::cleanupUpdater;
   hooks.destroyLogWindow = brevlan::destroyLogWindow;
   hooks.destroyTrayIcon = brevlan::destroyTrayIcon;
+  // Called from below: the menu's update check and the web windows' bridge calls.
+  hooks.checkForUpdate = brevlan::checkForUpdate;
+  hooks.runGuiCommand = [](const char* name, wxWindow* caller, brevlan::JsonValue& args, brevlan::JsonValue& result) {
+    return brevlan::runGuiCommand(name, caller, args, result);
+  };
 }

@@ -6,7 +6,7 @@
 #include "app/NetworkPath.h"
 #include "app/StartupRefusals.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/JournalDialogs.h"
+#include "log/JournalDialogs.h"
 #include "log/TestJournal.h"
 #include "server/DataFolder.h"
 #include "server/Srv.h"
@@ -172,17 +172,3 @@ wxAppTraits* IApp::CreateTraits()
 }
 
 }  // namespace brevlan
-
-namespace app {
-
-void quit()
-{
-  wxTheApp->CallAfter([] { wxExit(); });
-}
-
-}  // namespace app
-
-wxString appDisplayName()
-{
-  return wxTheApp->GetAppDisplayName();
-}

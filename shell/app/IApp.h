@@ -32,13 +32,3 @@ private:
 };
 
 }  // namespace brevlan
-
-namespace app {
-
-// Queues the program's end on the event loop; the caller finishes first.
-void quit();
-
-}  // namespace app
-
-// "Brevlan Media Server": the caption of every message box and the main window's title.
-wxString appDisplayName();

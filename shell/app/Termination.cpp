@@ -1,6 +1,6 @@
 #include "app/Termination.h"
 
-#include "app/IApp.h"
+#include "app/AppHooks.h"
 #include "windows/TopFrame.h"
 
 #include <wx/app.h>

@@ -3,7 +3,7 @@
 #include "cmd/GuiCommands.h"
 #include "dialogs/Dialogs.h"
 
-#include "app/IApp.h"
+#include "app/AppHooks.h"
 
 #include <wx/defs.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every modal question the program puts to the user: message boxes, text entry, file and folder
 // choosers. The program shows the toolkit's own; a test run puts the journal's in their place (see
-// JournalDialogs.h) and in-process tests put stand-ins that record the question and answer it.
+// log/JournalDialogs.h) and in-process tests put stand-ins that record the question and answer it.
 
 #include <wx/arrstr.h>
 #include <wx/dynarray.h>

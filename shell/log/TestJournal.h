@@ -1,6 +1,6 @@
 #pragma once
 // What the black-box tests watch. When BREVLAN_TEST_JOURNAL names a file, the program appends one
-// line per event there: each dialog (see dialogs/JournalDialogs.h), the end of start-up, every server
+// line per event there: each dialog (see log/JournalDialogs.h), the end of start-up, every server
 // state announcement, the pages shown and loaded, refused bridge calls, addresses sent to the
 // browser and every log record ("log <level>\t<text>"). Without the variable nothing is written.
 

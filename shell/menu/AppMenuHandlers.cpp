@@ -2,12 +2,9 @@
 #include "menu/AppMenu.h"
 
 #include "app/AppHooks.h"
-#include "app/IApp.h"
-#include "log/LogWindow.h"
 #include "menu/AppMenuId.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"
-#include "update/Updater.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -41,7 +38,7 @@ void onMenuPage(wxCommandEvent& event)
 
 void onMenuHideAll(wxCommandEvent&)
 {
-  destroyLogWindow();
+  appHooks().destroyLogWindow();
   std::vector<wxWindow*> shown;
   for (wxWindow* const window : wxTopLevelWindows) {
     if (window->IsShown())
@@ -53,7 +50,7 @@ void onMenuHideAll(wxCommandEvent&)
 
 void onMenuCheckUpdate(wxCommandEvent&)
 {
-  checkForUpdate(true);
+  appHooks().checkForUpdate(true);
 }
 
 void onMenuAutoStart(wxCommandEvent&)
@@ -78,7 +75,7 @@ void onMenuServerLog(wxCommandEvent&)
 
 void onMenuGuiLog(wxCommandEvent&)
 {
-  showLogWindow();
+  appHooks().showLogWindow();
 }
 
 }  // namespace brevlan

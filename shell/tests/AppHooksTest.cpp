@@ -24,6 +24,8 @@ const EmptiedEntry entries[] = {
     {"cleanupUpdater", [](AppHooks& h) { h.cleanupUpdater = nullptr; }},
     {"destroyLogWindow", [](AppHooks& h) { h.destroyLogWindow = nullptr; }},
     {"destroyTrayIcon", [](AppHooks& h) { h.destroyTrayIcon = nullptr; }},
+    {"checkForUpdate", [](AppHooks& h) { h.checkForUpdate = nullptr; }},
+    {"runGuiCommand", [](AppHooks& h) { h.runGuiCommand = nullptr; }},
 };
 
 TEST(AppHooksTest, TheWiringLeavesNoEntryEmptyAndTheCheckNamesEachEmptiedOne)

@@ -93,6 +93,19 @@ const std::vector<GuiCommand> commandsWithTestOnes = [] {
   return commands;
 }();
 
+// The table above as the bridge is handed its commands.
+wxString runWithTestOnes(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result)
+{
+  return runGuiCommand(name, caller, args, result,
+                       {commandsWithTestOnes.data(), commandsWithTestOnes.data() + commandsWithTestOnes.size()});
+}
+
+// The program's own commands only.
+wxString runProgramCommand(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result)
+{
+  return runGuiCommand(name, caller, args, result);
+}
+
 struct CallCase {
   const char* url;
   std::optional<const char*> clipboard;
@@ -116,8 +129,7 @@ TEST_P(BridgeDispatchTest, RunsReportsAndAnswers)
   observed = Observed{};
   observed.port = &port;
 
-  runBridgeCall(c.url, nullptr, port,
-                {commandsWithTestOnes.data(), commandsWithTestOnes.data() + commandsWithTestOnes.size()});
+  runBridgeCall(c.url, nullptr, port, runWithTestOnes);
 
   EXPECT_EQ(observed.runs, c.runs);
   if (c.runs > 0) {
@@ -186,8 +198,7 @@ TEST(BridgeClipboardTest, UnusableTextIsReportedAndNothingRuns)
   port.problem = "Clipboard text is not valid UTF-8";
   observed = Observed{};
   observed.port = &port;
-  runBridgeCall("brevlan://testEcho/", nullptr, port,
-                {commandsWithTestOnes.data(), commandsWithTestOnes.data() + commandsWithTestOnes.size()});
+  runBridgeCall("brevlan://testEcho/", nullptr, port, runWithTestOnes);
   EXPECT_EQ(observed.runs, 0);
   EXPECT_EQ(port.boxes, std::vector<wxString>{"Clipboard text is not valid UTF-8"});
   EXPECT_EQ(port.clipboard, wxString());
@@ -210,7 +221,7 @@ TEST(BridgeTextStoreTest, TextSetThenTextGet)
 {
   const auto call = [](const char* url, const char* clipboard) {
     RecordingPort port(wxString::FromUTF8(clipboard));
-    runBridgeCall(url, nullptr, port);
+    runBridgeCall(url, nullptr, port, runProgramCommand);
     EXPECT_TRUE(port.boxes.empty()) << url;
     return *port.clipboard;
   };

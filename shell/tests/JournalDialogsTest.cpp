@@ -2,7 +2,7 @@
 // when they take the toolkit's place.
 #include "ScopedVariable.h"
 #include "TempFolder.h"
-#include "dialogs/JournalDialogs.h"
+#include "log/JournalDialogs.h"
 
 #include <wx/defs.h>
 

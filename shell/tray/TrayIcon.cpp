@@ -1,7 +1,6 @@
 #include "tray/TrayIcon.h"
 
 #include "app/AppHooks.h"
-#include "app/IApp.h"
 #include "icons/AppIcons.h"
 #include "menu/AppMenu.h"
 #include "windows/PageAddresses.h"

@@ -1,6 +1,6 @@
 #include "update/UpdateDialog.h"
 
-#include "app/IApp.h"
+#include "app/AppHooks.h"
 #include "update/ProgramVersion.h"
 #include "windows/DefaultBrowser.h"
 

@@ -37,7 +37,7 @@ wxString bridgeCommandName(const wxString& url)
   return url.Mid(bridgePrefix.length(), url.length() - bridgePrefix.length() - 1);
 }
 
-void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands)
+void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, BridgeCommands commands)
 {
   JsonValue args;
   JsonValue result(JsonType::Invalid);
@@ -55,7 +55,7 @@ void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiC
       return;
     }
   }
-  const wxString error = runGuiCommand(bridgeCommandName(url).ToAscii(), caller, args, result, commands);
+  const wxString error = commands(bridgeCommandName(url).ToAscii(), caller, args, result);
   if (!error.empty()) {
     port.showError(error);
     return;

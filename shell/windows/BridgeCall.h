@@ -2,14 +2,23 @@
 // One call of a page into the program: a page puts a JSON array of arguments on the clipboard and
 // navigates to "brevlan://" + command + "/"; the result comes back on the clipboard as JSON text.
 
-#include "cmd/GuiCommandTable.h"
 #include "windows/Clipboard.h"
 
 #include <wx/string.h>
 
+#include <functional>
+
 class wxWindow;
 
 namespace brevlan {
+
+class JsonValue;
+
+// Runs the command `name` for the page of `caller`: reads `args` (an array, or null when the page
+// put no text on the clipboard), may assign `result` (which enters invalid: no result) and answers
+// an error text, empty on success. The web windows are handed the program's commands through the
+// app's hooks (app/AppHooks.h), tests a table of their own.
+using BridgeCommands = std::function<wxString(const char* name, wxWindow* caller, JsonValue& args, JsonValue& result)>;
 
 // What a bridge call touches outside itself; web windows pass the real clipboard and message box.
 class BridgePort {
@@ -28,7 +37,7 @@ bool isBridgeUrl(const wxString& url);
 wxString bridgeCommandName(const wxString& url);
 
 // Carries out the call of `url` for the page of `caller`: reads and empties the clipboard, parses
-// the arguments, runs the command from the table, reports a failure or writes the result back.
-void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, GuiCommandTable commands = guiCommands());
+// the arguments, runs the command through `commands`, reports a failure or writes the result back.
+void runBridgeCall(const wxString& url, wxWindow* caller, BridgePort& port, BridgeCommands commands);
 
 }  // namespace brevlan

@@ -1,6 +1,6 @@
 #include "windows/TopFrame.h"
 
-#include "app/IApp.h"
+#include "app/AppHooks.h"
 #include "dialogs/Dialogs.h"
 #include "server/Srv.h"
 #include "settings/Settings.h"

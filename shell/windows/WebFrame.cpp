@@ -1,6 +1,6 @@
 #include "windows/WebFrame.h"
 
-#include "app/IApp.h"
+#include "app/AppHooks.h"
 #include "dialogs/Dialogs.h"
 #include "icons/AppIcons.h"
 #include "log/TestJournal.h"
@@ -205,7 +205,7 @@ void WebFrame::runBridgeCallHere(const wxString& url)
   const unsigned long turn = bridgeTurns().currentTurn();
   ++runningCalls;
   WindowBridgePort port(*this);
-  runBridgeCall(url, this, port);
+  runBridgeCall(url, this, port, appHooks().runGuiCommand);
   --runningCalls;
   if (destroyPending && runningCalls == 0) {
     destroyWhenFree();

@@ -1,6 +1,6 @@
 #include "windows/WebWindows.h"
 
-#include "app/IApp.h"
+#include "app/AppHooks.h"
 #include "server/Srv.h"
 #include "settings/InstallPaths.h"
 #include "windows/PageAddresses.h"

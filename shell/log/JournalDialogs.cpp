@@ -1,4 +1,4 @@
-#include "dialogs/JournalDialogs.h"
+#include "log/JournalDialogs.h"
 
 #include "log/TestJournal.h"
 
