@@ -2,6 +2,7 @@
 
 #include "commands/Charset.h"
 #include "media/BoundedDecode.h"
+#include "platform/ChildRole.h"
 #include "platform/HeapReuse.h"
 #include "protocol/CommandLoop.h"
 #include "protocol/Console.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -27,6 +29,8 @@ bool hasDebugSwitch(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+  if (const std::optional<int> childStatus = brevlan::playChildRole(argc, argv))
+    return *childStatus;
   brevlan::keepFreedMemoryForReuse();
   brevlan::keepRunningWithoutReader();
   if (brevlan::isConsole())

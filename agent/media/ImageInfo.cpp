@@ -29,6 +29,15 @@ void setColourMembers(juce::DynamicObject& info, FREE_IMAGE_COLOR_TYPE type)
   }
 }
 
+// The formats whose header is read in the agent itself, for speed: their readers take no more
+// memory than the file holds, or than a small bound (JPEG markers, PNG chunks, TIFF tags). Every
+// other reader may take what a header declares (a PSD's colour data or resources, a RAW's tables),
+// so those are read in the decode worker, within its bounds.
+bool headerReadInAgent(FREE_IMAGE_FORMAT format)
+{
+  return format == FIF_JPEG || format == FIF_PNG || format == FIF_TIFF;
+}
+
 // The members read from the picture's header, loaded without its pixels where the format can be.
 juce::Result headerInfo(juce::DynamicObject& info, FREE_IMAGE_FORMAT format, const juce::String& path, int index)
 {
@@ -61,11 +70,11 @@ juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int 
   const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(path));
   if (format == FIF_UNKNOWN)
     return juce::Result::fail("Unknown image format");
-  if (FreeImage_FIFSupportsNoPixels(format))
+  if (headerReadInAgent(format))
     return headerInfo(info, format, path, index);
   // The rest are decoded whole even when only the header is asked for, so their load is bounded as
   // a thumbnail's is.
-  const auto declared = declaredPictureSize(format, path);
+  const auto declared = FreeImage_FIFSupportsNoPixels(format) ? std::nullopt : declaredPictureSize(format, path);
   if (declared && declared->pixels() > maxDecodedPixels)
     return juce::Result::fail("Image is too large");
   return imageInfoInWorker(info, path, index);
