@@ -29,9 +29,10 @@ bool hasDebugSwitch(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+  // The decode worker, a child in one of the program's roles, reuses freed memory as the agent does.
+  brevlan::keepFreedMemoryForReuse();
   if (const std::optional<int> childStatus = brevlan::playChildRole(argc, argv))
     return *childStatus;
-  brevlan::keepFreedMemoryForReuse();
   brevlan::keepRunningWithoutReader();
   if (brevlan::isConsole())
     brevlan::setConsoleTitle("Brevlan Agent (x" + juce::String(brevlan::processBits()) + ")");

@@ -215,32 +215,47 @@ TEST(HeaderRead, DamagedExifBlockNeverEndsTheAgent)
   EXPECT_TRUE(agent.request("help").ok);
 }
 
-// A PSD of 94 bytes whose colour mode data, or whose ICC profile, declares 2 GiB: `minfo` costs the
-// agent no more than a small bound beyond what it held, and answers at once.
-class DeclaredBlock : public ::testing::TestWithParam<PsdBlock> {};
+// Small files whose header declares a block of 2 GiB: `minfo` costs the agent no more than a small
+// bound beyond what it held, and answers at once.
+struct DeclaredCase {
+  const char* label;
+  const char* fileName;
+  std::string bytes;
+};
+
+void PrintTo(const DeclaredCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
+
+const DeclaredCase declaredCases[] = {
+    {"PsdColourModeData", "colours.psd", psdDeclaring(PsdBlock::colourModeData, 0x7FFFFFF0)},
+    {"PsdIccProfile", "profile.psd", psdDeclaring(PsdBlock::iccProfileResource, 0x7FFFFFF0)},
+    {"PngTextChunk", "text.png", pngDeclaringText(0x7FFFFFF0)},
+};
+
+class DeclaredBlock : public ::testing::TestWithParam<DeclaredCase> {};
 
 TEST_P(DeclaredBlock, CostsTheAgentNoMoreThanABound)
 {
   constexpr juce::int64 headerReadBound = juce::int64(64) << 20;
   const TempFolder temp;
-  const juce::String source = inside(temp, "declared.psd");
-  writeText(source, psdDeclaring(GetParam(), 0x7FFFFFF0));
+  const juce::String source = inside(temp, GetParam().fileName);
+  writeText(source, GetParam().bytes);
   AgentSession agent;
   const juce::int64 before = peakMemory(agent.pid());
 
   const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
   EXPECT_TRUE(info.ok) << info.error;
-  EXPECT_EQ(static_cast<juce::int64>(info.result["fsize"]), 94);
+  EXPECT_EQ(static_cast<juce::int64>(info.result["fsize"]), static_cast<juce::int64>(GetParam().bytes.size()));
   const systest::Reply made = agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar());
   EXPECT_FALSE(made.ok);
   EXPECT_LT(peakMemory(agent.pid()), before + headerReadBound);
   EXPECT_TRUE(agent.request("help").ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Psd, DeclaredBlock, ::testing::Values(PsdBlock::colourModeData, PsdBlock::iccProfileResource),
-                         [](const auto& info) {
-                           return info.param == PsdBlock::colourModeData ? "ColourModeData" : "IccProfile";
-                         });
+INSTANTIATE_TEST_SUITE_P(Headers, DeclaredBlock, ::testing::ValuesIn(declaredCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // 16-bit RGBA of 16384 x 16384 takes 2 GiB of pixels, more than the decode's bound holds beside
 // its decoder: refused before a pixel is decoded, in either layout that holds the whole picture.

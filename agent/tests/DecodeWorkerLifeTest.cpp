@@ -173,8 +173,8 @@ TEST_P(AgentEnd, LeavesNoWorkerRunning)
   ASSERT_TRUE(agent.write(juce::JSON::toString(owner, true).toStdString() + "\n"));
   // The worker has begun the decode once it has used a tenth of a second of processor time.
   const long long startTicks = stateOf(worker).value_or(ProcessState{}).processorTicks;
-  ASSERT_TRUE(waitFor([&] { return stateOf(worker).value_or(ProcessState{}).processorTicks > startTicks + 10; },
-                      replyTime));
+  ASSERT_TRUE(
+      waitFor([&] { return stateOf(worker).value_or(ProcessState{}).processorTicks > startTicks + 10; }, replyTime));
 
   ASSERT_EQ(::kill(agent.pid(), GetParam()), 0);
   ASSERT_TRUE(agent.wait(deadlineIn(replyTime)));

@@ -33,7 +33,8 @@ std::string pngChunk(const char* type, const std::string& data)
   put32(chunk, static_cast<juce::uint32>(data.size()));
   const std::string body = std::string(type, 4) + data;
   chunk += body;
-  put32(chunk, static_cast<juce::uint32>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  put32(chunk, static_cast<juce::uint32>(
+                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
   return chunk;
 }
 
@@ -177,23 +178,36 @@ std::string interlacedRgba16Png(juce::uint32 side)
 std::string psdDeclaring(PsdBlock block, juce::uint32 length)
 {
   std::string bytes = "8BPS";
-  put16(bytes, 1);                 // version
-  bytes += std::string(6, '\0');   // reserved
-  put16(bytes, 3);                 // channels
-  put32(bytes, 64);                // height
-  put32(bytes, 64);                // width
-  put16(bytes, 8);                 // bits per channel
-  put16(bytes, 3);                 // RGB
+  put16(bytes, 1);                // version
+  bytes += std::string(6, '\0');  // reserved
+  put16(bytes, 3);                // channels
+  put32(bytes, 64);               // height
+  put32(bytes, 64);               // width
+  put16(bytes, 8);                // bits per channel
+  put16(bytes, 3);                // RGB
   if (block == PsdBlock::colourModeData) {
     put32(bytes, length);
   } else {
-    put32(bytes, 0);               // no colour mode data
-    put32(bytes, length + 12);     // the image resources: one
+    put32(bytes, 0);            // no colour mode data
+    put32(bytes, length + 12);  // the image resources: one
     bytes += "8BIM";
-    put16(bytes, 0x040F);          // an ICC profile
-    put16(bytes, 0);               // an empty name, padded
+    put16(bytes, 0x040F);  // an ICC profile
+    put16(bytes, 0);       // an empty name, padded
     put32(bytes, length);
   }
+  bytes.resize(94, '\0');
+  return bytes;
+}
+
+std::string pngDeclaringText(juce::uint32 length)
+{
+  std::string header;
+  put32(header, 64);
+  put32(header, 64);
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey
+  std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+  put32(bytes, length);
+  bytes += "zTXt";
   bytes.resize(94, '\0');
   return bytes;
 }

@@ -41,4 +41,8 @@ enum class PsdBlock { colourModeData, iccProfileResource };
 // profile), declares `length` bytes.
 std::string psdDeclaring(PsdBlock block, juce::uint32 length);
 
+// A 64 x 64 grey PNG of 94 bytes whose compressed text chunk, before the image data, declares
+// `length` bytes.
+std::string pngDeclaringText(juce::uint32 length);
+
 }  // namespace mediatest
