@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -31,8 +30,7 @@ int main(int argc, char* argv[])
 {
   // The decode worker, a child in one of the program's roles, reuses freed memory as the agent does.
   brevlan::keepFreedMemoryForReuse();
-  if (const std::optional<int> childStatus = brevlan::playChildRole(argc, argv))
-    return *childStatus;
+  brevlan::playChildRoleIfAsked(argc, argv);
   brevlan::keepRunningWithoutReader();
   if (brevlan::isConsole())
     brevlan::setConsoleTitle("Brevlan Agent (x" + juce::String(brevlan::processBits()) + ")");

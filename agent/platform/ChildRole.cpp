@@ -38,6 +38,21 @@ void writeNoCoreFile()
   ::setrlimit(RLIMIT_CORE, &noCore);
 }
 
+// The role's exit status; `main` is null for a role this program does not know.
+int playRole(const ChildRole::Main* main, pid_t parent)
+{
+  if (!followParent(parent))
+    return parentGone;
+  writeNoCoreFile();
+  if (main == nullptr)
+    return unknownRole;
+  try {
+    return (*main)(childChannelFd);
+  } catch (...) {
+    return roleThrew;
+  }
+}
+
 }  // namespace
 
 ChildRole::ChildRole(std::string name, Main main) : name_(std::move(name)), main_(std::move(main))
@@ -50,21 +65,13 @@ std::string ChildRole::roleArgument() const
   return rolePrefix + name_;
 }
 
-std::optional<int> playChildRole(int argc, char* argv[])
+void playChildRoleIfAsked(int argc, char* argv[])
 {
   if (argc < 3 || std::strncmp(argv[1], rolePrefix, std::strlen(rolePrefix)) != 0)
-    return std::nullopt;
-  if (!followParent(static_cast<pid_t>(std::atoll(argv[2]))))
-    return parentGone;
-  writeNoCoreFile();
+    return;
   const auto role = knownRoles().find(argv[1] + std::strlen(rolePrefix));
-  if (role == knownRoles().end())
-    return unknownRole;
-  try {
-    return role->second->main_(childChannelFd);
-  } catch (...) {
-    return roleThrew;
-  }
+  const ChildRole::Main* const main = role != knownRoles().end() ? &role->second->main_ : nullptr;
+  ::_exit(playRole(main, static_cast<pid_t>(std::atoll(argv[2]))));
 }
 
 }  // namespace brevlan

@@ -4,7 +4,6 @@
 // would copy), told by a private argument which role it plays and which process is its parent.
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace brevlan {
@@ -33,12 +32,14 @@ private:
   std::string name_;
   Main main_;
 
-  friend std::optional<int> playChildRole(int argc, char* argv[]);
+  friend void playChildRoleIfAsked(int argc, char* argv[]);
 };
 
 // Called first thing in main. When the arguments start this program as a child in one of its
 // roles, the child gets ready (it ends when its parent does, and ends at once when its parent is
-// gone already; it writes no core file) and plays the role: its exit status. Nothing otherwise.
-std::optional<int> playChildRole(int argc, char* argv[]);
+// gone already; it writes no core file), plays the role and ends with the role's exit status,
+// without running the program's exit handlers, which belong to a whole run of the program. Returns
+// only when the program was not started as a child.
+void playChildRoleIfAsked(int argc, char* argv[]);
 
 }  // namespace brevlan

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 int main(int argc, char* argv[])
 {
-  if (const std::optional<int> childStatus = brevlan::playChildRole(argc, argv))
-    return *childStatus;
+  brevlan::playChildRoleIfAsked(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
