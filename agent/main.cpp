@@ -2,6 +2,7 @@
 
 #include "commands/Charset.h"
 #include "media/BoundedDecode.h"
+#include "platform/ChildRole.h"
 #include "platform/HeapReuse.h"
 #include "protocol/CommandLoop.h"
 #include "protocol/Console.h"
@@ -27,7 +28,9 @@ bool hasDebugSwitch(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+  // The decode worker, a child in one of the program's roles, reuses freed memory as the agent does.
   brevlan::keepFreedMemoryForReuse();
+  brevlan::playChildRoleIfAsked(argc, argv);
   brevlan::keepRunningWithoutReader();
   if (brevlan::isConsole())
     brevlan::setConsoleTitle("Brevlan Agent (x" + juce::String(brevlan::processBits()) + ")");

@@ -1,7 +1,9 @@
 #include "media/BoundedDecode.h"
 
 #include "media/MediaInfo.h"
-#include "platform/ChildTask.h"
+#include "platform/AtomicFile.h"
+#include "platform/Confinement.h"
+#include "platform/ProcessLimits.h"
 #include "platform/WorkerProcess.h"
 
 #include <cstdlib>
@@ -19,6 +21,14 @@ std::chrono::milliseconds timeBound()
   return decodeTime;
 }
 
+// The most processor time one decode takes: a little above its wall time, so that a worker whose
+// agent is stopped or gone ends by itself even in a decoder's endless loop.
+constexpr std::chrono::seconds decodeProcessorTime = decodeTime + std::chrono::seconds(5);
+
+// The most processor time a worker takes in its whole life, a bound it cannot lift. A worker that
+// could not take one more whole decode within it ends after its job, and a new one takes the next.
+constexpr std::chrono::seconds workerProcessorTime = 10 * decodeProcessorTime;
+
 const char* overrunText(DecodeJob job)
 {
   switch (job) {
@@ -28,6 +38,16 @@ const char* overrunText(DecodeJob job)
     case DecodeJob::imageInfo: return "Unable to load image";
   }
   return "Unable to load image";
+}
+
+// The maker's text for a thumbnail that could not be written.
+const char* saveText(DecodeJob job)
+{
+  switch (job) {
+    case DecodeJob::pdf: return "saveBitmapJPEG() error";
+    case DecodeJob::icon: return "Error saveImageJPEG()";
+    default: return "FreeImage_SaveU() error";
+  }
 }
 
 // The request's members as a job carries them, by name.
@@ -63,38 +83,64 @@ ScaleRequest requestOf(const juce::var& job)
   return request;
 }
 
-// Runs one job in the worker; the members a job gives (a picture's facts) go to `members`.
-juce::Result runJob(const juce::var& job, juce::DynamicObject& members)
+// What one job gives besides its outcome: a picture's facts, or a thumbnail's JPEG bytes.
+struct JobOutput {
+  juce::DynamicObject::Ptr members{new juce::DynamicObject()};
+  std::string jpeg;
+};
+
+// Runs one job in the worker.
+juce::Result runJob(const juce::var& job, JobOutput& output)
 {
-  // Each job is bounded from what the worker holds when it begins, not by the last job's bound.
+  // Each job is bounded from what the worker holds and has used when it begins, not by the last
+  // job's bound.
   liftAddressSpaceBound();
+  boundProcessorTime(decodeProcessorTime);
   const ScaleRequest request = requestOf(job);
   switch (static_cast<DecodeJob>(static_cast<int>(job["job"]))) {
-    case DecodeJob::image: boundDecodeMemory(); return decodedImageThumbnail(request);
-    case DecodeJob::pdf: return drawnPdfThumbnail(request);
-    case DecodeJob::icon: boundDecodeMemory(); return drawnIconThumbnail(request, job["icon"].toString());
-    case DecodeJob::imageInfo: boundDecodeMemory(); return decodedImageInfo(members, request.spath, request.index);
+    case DecodeJob::image: boundDecodeMemory(); return decodedImageThumbnail(request, output.jpeg);
+    case DecodeJob::pdf: return drawnPdfThumbnail(request, output.jpeg);
+    case DecodeJob::icon: boundDecodeMemory(); return drawnIconThumbnail(request, job["icon"].toString(), output.jpeg);
+    case DecodeJob::imageInfo:
+      boundDecodeMemory();
+      return decodedImageInfo(*output.members, request.spath, request.index);
   }
   return juce::Result::fail("Unknown decode job");
 }
 
-// The worker's side: the maker's failure text after an "e", or an "o" followed by the job's
-// members as JSON (nothing when it gave none).
+// The worker's side: the maker's failure text after an "e"; a "j" followed by the thumbnail's
+// JPEG bytes; or an "o" followed by the job's members as JSON (nothing when it gave none).
 std::string serveJob(const std::string& text)
 {
-  const juce::DynamicObject::Ptr members(new juce::DynamicObject());
+  JobOutput output;
   const juce::Result made =
-      runJob(juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))), *members);
+      runJob(juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))), output);
   if (made.failed())
     return "e" + made.getErrorMessage().toStdString();
-  if (members->getProperties().isEmpty())
+  if (!output.jpeg.empty())
+    return "j" + output.jpeg;
+  if (output.members->getProperties().isEmpty())
     return "o";
-  return "o" + juce::JSON::toString(juce::var(members.get()), true).toStdString();
+  return "o" + juce::JSON::toString(juce::var(output.members.get()), true).toStdString();
 }
+
+// The worker, once started: it reads files and nothing more, and holds its life's processor time.
+void startDecodeRole()
+{
+  confineToReading();
+  capProcessorTime(workerProcessorTime);
+}
+
+bool decodeRoleSpent()
+{
+  return processorTimeUsed() + decodeProcessorTime > workerProcessorTime;
+}
+
+const WorkerRole decodeRole("decode", serveJob, startDecodeRole, decodeRoleSpent);
 
 WorkerProcess& decodeWorker()
 {
-  static WorkerProcess worker(serveJob);
+  static WorkerProcess worker(decodeRole);
   return worker;
 }
 
@@ -102,13 +148,17 @@ WorkerProcess& decodeWorker()
 
 namespace {
 
-// Has the worker run the job; the members it gave, as JSON, go to `members`.
+// Has the worker run the job; the members it gave, as JSON, go to `members`, the thumbnail it
+// made to the request's target.
 juce::Result runInWorker(DecodeJob job, const ScaleRequest& request, const juce::String& iconFile,
                          juce::String& members)
 {
   const std::optional<std::string> reply = decodeWorker().run(jobText(job, request, iconFile), timeBound());
   if (!reply || reply->empty())
     return juce::Result::fail(overrunText(job));
+  if ((*reply)[0] == 'j')
+    return replaceFileContent(request.tpath, reply->data() + 1, reply->size() - 1) ? juce::Result::ok()
+                                                                                   : juce::Result::fail(saveText(job));
   const juce::String rest = juce::String::fromUTF8(reply->data() + 1, static_cast<int>(reply->size() - 1));
   if ((*reply)[0] != 'o')
     return juce::Result::fail(rest);

@@ -1,8 +1,9 @@
 #pragma once
 // The bound on the work of one thumbnail: whatever a file claims, its decode runs in the agent's
 // decode worker, a child process that is ended when a job overruns its time or breaks, and that
-// holds at most a bounded amount of memory more than when the job began. The agent answers the
-// next request either way.
+// holds at most a bounded amount of memory more than when the job began. The worker may read
+// files but not write them, start programs or open sockets: it hands the thumbnail's bytes back,
+// and the agent writes the target. The agent answers the next request either way.
 
 #include "media/Thumbnails.h"
 

@@ -8,7 +8,7 @@
 
 namespace brevlan {
 
-juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile)
+juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile, std::string& jpeg)
 {
   GdiCanvas canvas(request.width, request.height);
   if (!canvas.ok)
@@ -20,8 +20,10 @@ juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String&
   FIBITMAP* const copy = canvas.fib();
   if (copy == nullptr)
     return juce::Result::fail("Error gx.fib()");
-  if (!saveImageJPEG(copy, request.tpath))
+  std::optional<std::string> encoded = imageJpeg(copy);
+  if (!encoded)
     return juce::Result::fail("Error saveImageJPEG()");
+  jpeg = std::move(*encoded);
   return juce::Result::ok();
 }
 

@@ -82,7 +82,7 @@ OwnedBitmap shrunkPngThumbnail(const juce::String& path, int size)
 
 }  // namespace
 
-juce::Result decodedImageThumbnail(const ScaleRequest& request)
+juce::Result decodedImageThumbnail(const ScaleRequest& request, std::string& jpeg)
 {
   const auto format = static_cast<FREE_IMAGE_FORMAT>(detectImageFormat(request.spath));
   if (format == FIF_UNKNOWN)
@@ -100,8 +100,10 @@ juce::Result decodedImageThumbnail(const ScaleRequest& request)
   // The JPEG loader has already turned the picture by its own EXIF data.
   if (format != FIF_JPEG)
     thumbnail = turnUpright(std::move(thumbnail), request.orn);
-  if (!saveImageJPEG(thumbnail.release(), request.tpath))
+  std::optional<std::string> encoded = imageJpeg(thumbnail.release());
+  if (!encoded)
     return juce::Result::fail("FreeImage_SaveU() error");
+  jpeg = std::move(*encoded);
   return juce::Result::ok();
 }
 

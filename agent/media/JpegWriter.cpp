@@ -1,6 +1,5 @@
 #include "media/JpegWriter.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/ImageFile.h"
 
 namespace brevlan {
@@ -10,16 +9,18 @@ struct MemoryCloser {
   void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
 };
 
-// FreeImage does not check the close of a file it saves, so a full disk could pass for success:
-// the JPEG is encoded in memory and written out by a writer that checks every step.
-bool writeJpeg(FIBITMAP* bitmap, const juce::String& path)
+// The JPEG is encoded in memory: the process that encodes it may not write files, and FreeImage
+// does not check the close of a file it saves, so a full disk could pass for success.
+std::optional<std::string> encodedJpeg(FIBITMAP* bitmap)
 {
   const std::unique_ptr<FIMEMORY, MemoryCloser> memory(FreeImage_OpenMemory());
   if (memory == nullptr || !FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory.get(), JPEG_BASELINE | JPEG_QUALITYSUPERB))
-    return false;
+    return std::nullopt;
   BYTE* data = nullptr;
   DWORD size = 0;
-  return FreeImage_AcquireMemory(memory.get(), &data, &size) && replaceFileContent(path, data, size);
+  if (!FreeImage_AcquireMemory(memory.get(), &data, &size))
+    return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data), size);
 }
 
 // A picture of 16-bit or floating-point samples as 8-bit samples, converted as
@@ -44,11 +45,11 @@ FIBITMAP* standardBitmap(FIBITMAP* bitmap)
 
 }  // namespace
 
-bool saveImageJPEG(FIBITMAP* bitmap, const juce::String& path)
+std::optional<std::string> imageJpeg(FIBITMAP* bitmap)
 {
   OwnedBitmap owned(bitmap);
   if (owned == nullptr)
-    return false;
+    return std::nullopt;
   if (FIBITMAP* const standard = standardBitmap(owned.get()))
     owned.reset(standard);
   if (FreeImage_GetBPP(owned.get()) != 24) {
@@ -57,14 +58,14 @@ bool saveImageJPEG(FIBITMAP* bitmap, const juce::String& path)
     if (converted != nullptr)
       owned.reset(converted);
   }
-  return writeJpeg(owned.get(), path);
+  return encodedJpeg(owned.get());
 }
 
-bool saveBitmapJPEG(const FIBITMAP* bitmap, const juce::String& path)
+std::optional<std::string> bitmapJpeg(const FIBITMAP* bitmap)
 {
   if (bitmap == nullptr)
-    return false;
-  return saveImageJPEG(FreeImage_Clone(const_cast<FIBITMAP*>(bitmap)), path);
+    return std::nullopt;
+  return imageJpeg(FreeImage_Clone(const_cast<FIBITMAP*>(bitmap)));
 }
 
 }  // namespace brevlan

@@ -1,17 +1,19 @@
 #pragma once
-// The thumbnail file writer: 24-bit baseline JPEG of the highest quality.
+// The thumbnail encoder: 24-bit baseline JPEG of the highest quality.
 
 #include <FreeImage.h>
-#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
 
 namespace brevlan {
 
-// Saves the bitmap as the thumbnail file at path, converting it to 8-bit samples and 24 bits first.
-// Takes ownership: the bitmap is unloaded before this returns, also on failure. A null bitmap gives
-// false. The file is replaced only when all of it was written; a failure leaves no partial file.
-bool saveImageJPEG(FIBITMAP* bitmap, const juce::String& path);
+// The bitmap as the thumbnail's JPEG bytes, converted to 8-bit samples and 24 bits first. Takes
+// ownership: the bitmap is unloaded before this returns, also on failure. Nothing for a null
+// bitmap or when it cannot be encoded.
+std::optional<std::string> imageJpeg(FIBITMAP* bitmap);
 
-// Saves a copy of the bitmap (not owned, not changed) with saveImageJPEG.
-bool saveBitmapJPEG(const FIBITMAP* bitmap, const juce::String& path);
+// A copy of the bitmap (not owned, not changed) encoded with imageJpeg.
+std::optional<std::string> bitmapJpeg(const FIBITMAP* bitmap);
 
 }  // namespace brevlan

@@ -17,8 +17,9 @@ juce::int64 fileSize(const juce::String& path);
 // The FreeImage format of the file (by content, else by name) when FreeImage can read it, else -1.
 int detectImageFormat(const juce::String& path);
 
-// Sets the image members of `minfo`; fails when the image cannot be recognised or read. A format
-// whose header FreeImage reads only by decoding the whole picture is read in the decode worker.
+// Sets the image members of `minfo`; fails when the image cannot be recognised or read. JPEG and
+// TIFF headers, and PNG headers of a few small chunks, are read in the agent; every other in the
+// decode worker.
 juce::Result imageInfo(juce::DynamicObject& info, const juce::String& path, int index);
 
 // The decoding part of imageInfo, which runs in the decode worker (BoundedDecode.h).

@@ -8,7 +8,7 @@
 
 namespace brevlan {
 
-juce::Result drawnPdfThumbnail(const ScaleRequest& request)
+juce::Result drawnPdfThumbnail(const ScaleRequest& request, std::string& jpeg)
 {
   const FileMapping mapping(request.spath);
   if (!mapping.mapped)
@@ -22,8 +22,10 @@ juce::Result drawnPdfThumbnail(const ScaleRequest& request)
   canvas.fill(0xFFFFFF);
   if (!pdf::renderPage(mapping.view, mapping.size, request.index, canvas, request.width, request.height))
     return juce::Result::fail("RenderPDFPageToDC() error");
-  if (!saveBitmapJPEG(canvas.bitmap, request.tpath))
+  std::optional<std::string> encoded = bitmapJpeg(canvas.bitmap);
+  if (!encoded)
     return juce::Result::fail("saveBitmapJPEG() error");
+  jpeg = std::move(*encoded);
   return juce::Result::ok();
 }
 

@@ -36,7 +36,11 @@ juce::int64 decodedPixels(FREE_IMAGE_FORMAT format, int flags, const PictureSize
 bool fitsPixelBudget(FREE_IMAGE_FORMAT format, const juce::String& path, int flags)
 {
   const auto declared = declaredPictureSize(format, path);
-  return !declared || decodedPixels(format, flags, *declared) <= maxDecodedPixels;
+  if (!declared)
+    return true;
+  const juce::int64 pixels = decodedPixels(format, flags, *declared);
+  // Both are at most 2^32 - 1: the product cannot overflow.
+  return pixels <= maxDecodedPixels && pixels * declared->bitsPerPixel / 8 <= maxDecodedBytes;
 }
 
 }  // namespace brevlan

@@ -19,8 +19,9 @@ int thumbnailLoadFlags(FREE_IMAGE_FORMAT format, int size);
 juce::int64 decodedPixels(FREE_IMAGE_FORMAT format, int flags, const PictureSize& declared);
 
 // False when the file's header declares more pixels for this load than the agent decodes
-// (maxDecodedPixels): a small file can declare a picture of gigabytes. True when the header says
-// nothing the agent can read.
+// (maxDecodedPixels), or pixels that take more than maxDecodedBytes at the depth it declares: a
+// small file can declare a picture of gigabytes. True when the header says nothing the agent can
+// read.
 bool fitsPixelBudget(FREE_IMAGE_FORMAT format, const juce::String& path, int flags);
 
 }  // namespace brevlan

@@ -3,6 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace brevlan {
 
 // The validated arguments of one `scale` request.
@@ -30,9 +32,10 @@ juce::Result pdfThumbnail(const ScaleRequest& request);
 juce::Result iconThumbnail(const ScaleRequest& request);
 
 // The makers' decoding parts, which run in the decode worker (BoundedDecode.h): the picture
-// decoded, scaled and written; the PDF page drawn and written; the icon file drawn and written.
-juce::Result decodedImageThumbnail(const ScaleRequest& request);
-juce::Result drawnPdfThumbnail(const ScaleRequest& request);
-juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile);
+// decoded and scaled, the PDF page drawn, the icon file drawn, each encoded as the thumbnail's
+// JPEG bytes in `jpeg`, which the agent writes to the target.
+juce::Result decodedImageThumbnail(const ScaleRequest& request, std::string& jpeg);
+juce::Result drawnPdfThumbnail(const ScaleRequest& request, std::string& jpeg);
+juce::Result drawnIconThumbnail(const ScaleRequest& request, const juce::String& iconFile, std::string& jpeg);
 
 }  // namespace brevlan

@@ -31,7 +31,8 @@ std::optional<PictureSize> declaredPictureSize(FREE_IMAGE_FORMAT format, const j
     const OwnedBitmap header(loadImage(format, path, FIF_LOAD_NOPIXELS));
     if (header == nullptr)
       return std::nullopt;
-    return PictureSize{FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())};
+    return PictureSize{FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get()), false,
+                       FreeImage_GetBPP(header.get())};
   }
   if (format != FIF_GIF)
     return std::nullopt;

@@ -91,11 +91,14 @@ BroadcastOutcome outcomeOf(const ChildEnd& end)
   }
 }
 
+const TaskRole broadcastRole("broadcast",
+                             [](const std::string& name, int) { return static_cast<int>(postFromChild(name)); });
+
 }  // namespace
 
 BroadcastOutcome broadcastWindowMessage(const std::string& name)
 {
-  return outcomeOf(runInChild([&name](int) { return static_cast<int>(postFromChild(name)); }, answerTime));
+  return outcomeOf(runInChild(broadcastRole, name, answerTime));
 }
 
 }  // namespace brevlan

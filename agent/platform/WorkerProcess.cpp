@@ -1,178 +1,89 @@
 #include "WorkerProcess.h"
 
-#include "ChildTask.h"
+#include "ChildChannel.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <utility>
 
 namespace brevlan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The child's first answer to a job, sent as soon as it has read the job whole: from then on the
+// job is the child's, and a child that ends fails that job alone.
+constexpr char jobTaken = 't';
 
-// The most a message may hold: a thumbnail's job and reply are a few hundred bytes.
-constexpr std::uint32_t maxMessageBytes = 1 << 20;
-
-// Waits until the descriptor can be read or the deadline passes; false then.
-bool awaitReadable(int fd, Clock::time_point deadline)
+int serveJobs(int channel, const WorkerRole::Serve& serve, const WorkerRole::Spent& spent)
 {
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0)
-      return false;
-    pollfd watched{fd, POLLIN, 0};
-    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-    if (ready > 0)
-      return true;
-    if (ready < 0 && errno != EINTR)
-      return false;
+  while (const std::optional<std::string> job = receiveMessage(channel)) {
+    if (!sendByte(channel, jobTaken) || !sendMessage(channel, serve(*job)))
+      break;
+    if (spent && spent())
+      break;
   }
-}
-
-// Reads exactly `count` bytes; false at the end of the stream, on an error or at the deadline.
-bool readExactly(int fd, char* into, size_t count, std::optional<Clock::time_point> deadline)
-{
-  while (count > 0) {
-    if (deadline && !awaitReadable(fd, *deadline))
-      return false;
-    const ssize_t got = ::read(fd, into, count);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      return false;
-    into += got;
-    count -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
-// Sends every byte over the socket; a child that has gone gives false, never SIGPIPE, even in a
-// process that has not set SIGPIPE aside.
-bool sendAll(int fd, const char* data, size_t count)
-{
-  while (count > 0) {
-    const ssize_t written = ::send(fd, data, count, MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR)
-      continue;
-    if (written <= 0)
-      return false;
-    data += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-// A message is its length in four bytes (host order: both ends are this program), then its bytes.
-bool sendMessage(int fd, const std::string& message)
-{
-  const auto length = static_cast<std::uint32_t>(message.size());
-  return message.size() <= maxMessageBytes && sendAll(fd, reinterpret_cast<const char*>(&length), sizeof length) &&
-         sendAll(fd, message.data(), message.size());
-}
-
-std::optional<std::string> receiveMessage(int fd, std::optional<Clock::time_point> deadline = std::nullopt)
-{
-  std::uint32_t length = 0;
-  if (!readExactly(fd, reinterpret_cast<char*>(&length), sizeof length, deadline) || length > maxMessageBytes)
-    return std::nullopt;
-  std::string message(length, '\0');
-  if (!readExactly(fd, message.data(), length, deadline))
-    return std::nullopt;
-  return message;
-}
-
-// The child's life: a job, its reply, until the agent's end of the channel closes.
-[[noreturn]] void serveJobs(const WorkerProcess::Serve& serve, int channel)
-{
-  detachFromAgent(channel);
-  int status = 0;
-  try {
-    while (const std::optional<std::string> job = receiveMessage(channel)) {
-      if (!sendMessage(channel, serve(*job)))
-        break;
-    }
-  } catch (...) {
-    status = 70;
-  }
-  ::_exit(status);
+  return 0;
 }
 
 }  // namespace
 
-WorkerProcess::WorkerProcess(Serve serve) : serve_(std::move(serve)) {}
+WorkerRole::WorkerRole(std::string name, Serve serve, Start start, Spent spent)
+    : ChildRole(std::move(name),
+                [serve = std::move(serve), start = std::move(start), spent = std::move(spent)](int channel) {
+                  if (start)
+                    start();
+                  return serveJobs(channel, serve, spent);
+                })
+{
+}
 
 WorkerProcess::~WorkerProcess()
 {
-  end();
-}
-
-bool WorkerProcess::start()
-{
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-    return false;
-  FileDescriptor agentEnd(ends[0]);
-  FileDescriptor childEnd(ends[1]);
-  const pid_t pid = ::fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    agentEnd.reset();
-    serveJobs(serve_, childEnd.get());
-  }
-  pid_ = pid;
-  channel_ = std::move(agentEnd);
-  owner_ = ::getpid();
-  return true;
+  forgetInherited();
 }
 
 void WorkerProcess::forgetInherited()
 {
-  if (pid_ < 0 || owner_ == ::getpid())
+  if (!child_ || owner_ == ::getpid())
     return;
   // A copy of the process that owns the child, made by fork: the child serves the owner, with the
   // owner's rights and limits, and is the owner's to end.
-  channel_.reset();
-  pid_ = -1;
-}
-
-void WorkerProcess::end()
-{
-  forgetInherited();
-  if (pid_ < 0)
-    return;
-  channel_.reset();
-  ::kill(pid_, SIGKILL);
-  while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
+  child_->forget();
+  child_.reset();
 }
 
 bool WorkerProcess::prepare()
 {
   forgetInherited();
-  return pid_ >= 0 || start();
+  if (child_ && child_->hasEnded())
+    child_.reset();
+  if (!child_) {
+    child_ = ChildProcess::start(role_);
+    owner_ = ::getpid();
+  }
+  return child_.has_value();
+}
+
+WorkerProcess::Handover WorkerProcess::handOver(const std::string& job, ChildClock::time_point deadline)
+{
+  if (!prepare())
+    return Handover::late;
+  if (sendMessage(child_->channel(), job) && receiveByte(child_->channel(), deadline) == jobTaken)
+    return Handover::taken;
+  child_.reset();
+  return ChildClock::now() < deadline ? Handover::notTaken : Handover::late;
 }
 
 std::optional<std::string> WorkerProcess::run(const std::string& job, std::chrono::milliseconds time)
 {
-  const auto deadline = Clock::now() + time;
-  forgetInherited();
-  if (pid_ < 0 && !start())
+  const auto deadline = ChildClock::now() + time;
+  Handover handover = handOver(job, deadline);
+  if (handover == Handover::notTaken)
+    handover = handOver(job, deadline);
+  if (handover != Handover::taken)
     return std::nullopt;
-  std::optional<std::string> reply;
-  if (sendMessage(channel_.get(), job))
-    reply = receiveMessage(channel_.get(), deadline);
+  std::optional<std::string> reply = receiveMessage(child_->channel(), deadline);
   if (!reply)
-    end();
+    child_.reset();
   return reply;
 }
 

@@ -3,23 +3,33 @@
 
 #include "media/BoundedDecode.h"
 #include "platform/ChildTask.h"
+#include "platform/Confinement.h"
 #include "platform/WorkerProcess.h"
+
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+
+extern char** environ;
 
 using brevlan::ChildEnd;
 using brevlan::runInChild;
@@ -38,9 +48,58 @@ std::string linkTarget(const char* path)
   return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
+// The tests' own child roles. Each child is this test program started anew, so what a task does
+// is chosen by its argument.
+std::string isOpen(int fd)
+{
+  return ::fcntl(fd, F_GETFD) >= 0 ? "open" : "closed";
+}
+
+// Whether this process holds a descriptor of the open file `link` names (as /proc shows it, such
+// as "pipe:[1234]"), and whether its standard error is open. A child is a program started anew,
+// which opens descriptors of its own, so the parent's numbers say nothing.
+std::string descriptorsOpen(const std::string& link)
+{
+  bool held = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    held = held || linkTarget(entry.path().c_str()) == link;
+  return std::string(held ? "held" : "not held") + ", standard error " + isOpen(STDERR_FILENO);
+}
+
+int runTestTask(const std::string& argument, int fd)
+{
+  if (argument == "exit 3")
+    return 3;
+  if (argument == "report")
+    return writeText(fd, "made it") ? 0 : 1;
+  if (argument == "long report")
+    return writeText(fd, std::string(brevlan::maxReportBytes + 5000, 'r')) ? 0 : 1;
+  if (argument == "throw")
+    throw std::runtime_error("broken");
+  if (argument == "abort") {
+    writeText(fd, "partial");
+    std::abort();
+  }
+  if (argument == "hang")
+    for (;;)
+      ::pause();
+  if (argument == "standard streams")
+    return writeText(fd, linkTarget("/proc/self/fd/0") + " " + linkTarget("/proc/self/fd/1")) ? 0 : 1;
+  if (argument == "core limit") {
+    rlimit core{};
+    ::getrlimit(RLIMIT_CORE, &core);
+    return writeText(fd, std::to_string(core.rlim_max)) ? 0 : 1;
+  }
+  if (argument.rfind("descriptors ", 0) == 0)
+    return writeText(fd, descriptorsOpen(argument.substr(12))) ? 0 : 1;
+  return writeText(fd, "unknown task") ? 0 : 1;
+}
+
+const brevlan::TaskRole testTask("test-task", runTestTask);
+
 struct ChildCase {
   const char* label;
-  std::function<int(int)> task;
+  std::string argument;
   std::chrono::milliseconds time;
   std::optional<int> exitCode;  // nothing: killed, or ended by a signal
   std::string report;
@@ -54,36 +113,14 @@ void PrintTo(const ChildCase& c, std::ostream* out)
 constexpr std::chrono::milliseconds ample = std::chrono::seconds(30);
 
 const ChildCase childCases[] = {
-    {"ExitStatusComesBack", [](int) { return 3; }, ample, 3, ""},
-    {"ReportComesBack", [](int fd) { return writeText(fd, "made it") ? 0 : 1; }, ample, 0, "made it"},
-    {"ReportIsKeptUpToItsBound",
-     [](int fd) { return writeText(fd, std::string(brevlan::maxReportBytes + 5000, 'r')) ? 0 : 1; }, ample, 0,
-     std::string(brevlan::maxReportBytes, 'r')},
-    {"ExceptionEndsWithStatus70", [](int) -> int { throw std::runtime_error("broken"); }, ample, 70, ""},
-    {"AbortIsNoExitStatus",
-     [](int fd) {
-       writeText(fd, "partial");
-       std::abort();
-       return 0;
-     },
-     ample, std::nullopt, "partial"},
-    {"OverrunIsKilledAtTheDeadline",
-     [](int) {
-       for (;;)
-         ::pause();
-       return 0;
-     },
-     std::chrono::milliseconds(200), std::nullopt, ""},
-    {"StandardInputAndOutputAreNothing",
-     [](int fd) { return writeText(fd, linkTarget("/proc/self/fd/0") + " " + linkTarget("/proc/self/fd/1")) ? 0 : 1; },
-     ample, 0, "/dev/null /dev/null"},
-    {"NoCoreFileIsWritten",
-     [](int fd) {
-       rlimit core{};
-       ::getrlimit(RLIMIT_CORE, &core);
-       return writeText(fd, std::to_string(core.rlim_max)) ? 0 : 1;
-     },
-     ample, 0, "0"},
+    {"ExitStatusComesBack", "exit 3", ample, 3, ""},
+    {"ReportComesBack", "report", ample, 0, "made it"},
+    {"ReportIsKeptUpToItsBound", "long report", ample, 0, std::string(brevlan::maxReportBytes, 'r')},
+    {"ExceptionEndsWithStatus70", "throw", ample, 70, ""},
+    {"AbortIsNoExitStatus", "abort", ample, std::nullopt, "partial"},
+    {"OverrunIsKilledAtTheDeadline", "hang", std::chrono::milliseconds(200), std::nullopt, ""},
+    {"StandardInputAndOutputAreNothing", "standard streams", ample, 0, "/dev/null /dev/null"},
+    {"NoCoreFileIsWritten", "core limit", ample, 0, "0"},
 };
 
 class ChildTask : public ::testing::TestWithParam<ChildCase> {};
@@ -91,7 +128,7 @@ class ChildTask : public ::testing::TestWithParam<ChildCase> {};
 TEST_P(ChildTask, EndsAsItsWorkDid)
 {
   const ChildCase& c = GetParam();
-  const ChildEnd end = runInChild(c.task, c.time);
+  const ChildEnd end = runInChild(testTask, c.argument, c.time);
   EXPECT_EQ(end.exitCode, c.exitCode);
   EXPECT_EQ(end.report, c.report);
 }
@@ -111,6 +148,9 @@ void PrintTo(const WorkerCase& c, std::ostream* out)
 {
   *out << c.label;
 }
+
+// Set by a job that asks the worker to end after its reply.
+bool retiring = false;
 
 std::string serveTestJob(const std::string& job)
 {
@@ -132,8 +172,16 @@ std::string serveTestJob(const std::string& job)
     std::free(block);
     return block == nullptr ? "refused" : "granted";
   }
+  if (job == "parent")
+    return std::to_string(::getppid());
+  if (job.rfind("descriptors ", 0) == 0)
+    return descriptorsOpen(job.substr(12));
+  if (job == "retire")
+    retiring = true;
   return "done: " + job;
 }
+
+const brevlan::WorkerRole testWorker("test-worker", serveTestJob, {}, [] { return retiring; });
 
 const WorkerCase workerCases[] = {
     {"ReplyComesBack", "picture", std::string("done: picture")},
@@ -148,7 +196,7 @@ class DecodeWorker : public ::testing::TestWithParam<WorkerCase> {};
 
 TEST_P(DecodeWorker, AnswersOrIsEndedAndTheNextJobIsServed)
 {
-  brevlan::WorkerProcess worker(serveTestJob);
+  brevlan::WorkerProcess worker(testWorker);
   const auto time = std::chrono::milliseconds(300);
   ASSERT_EQ(worker.run("first", std::chrono::seconds(30)), std::optional<std::string>("done: first"));
   const int first = worker.pid();
@@ -169,19 +217,12 @@ TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
 {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  const auto isOpen = [](int fd) { return ::fcntl(fd, F_GETFD) >= 0 ? "open" : "closed"; };
-  const ChildEnd end = runInChild(
-      [&](int report) {
-        return writeText(report, std::string(isOpen(ends[0])) + " " + isOpen(ends[1]) + " " + isOpen(STDERR_FILENO))
-                   ? 0
-                   : 1;
-      },
-      ample);
-  EXPECT_EQ(end.report, "closed closed open");
-  brevlan::WorkerProcess worker([&](const std::string&) {
-    return std::string(isOpen(ends[0])) + " " + isOpen(ends[1]) + " " + isOpen(STDERR_FILENO);
-  });
-  EXPECT_EQ(worker.run("", std::chrono::seconds(30)), std::optional<std::string>("closed closed open"));
+  const std::string pipe = linkTarget(("/proc/self/fd/" + std::to_string(ends[0])).c_str());
+  ASSERT_EQ(descriptorsOpen(pipe), "held, standard error open");
+  EXPECT_EQ(runInChild(testTask, "descriptors " + pipe, ample).report, "not held, standard error open");
+  brevlan::WorkerProcess worker(testWorker);
+  EXPECT_EQ(worker.run("descriptors " + pipe, std::chrono::seconds(30)),
+            std::optional<std::string>("not held, standard error open"));
   ::close(ends[0]);
   ::close(ends[1]);
 }
@@ -190,35 +231,175 @@ TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
 // process on a failed allocation, as under the address sanitizer, the worker ends).
 TEST(DecodeWorkerMemory, MoreThanTheBoundIsNeverGranted)
 {
-  brevlan::WorkerProcess worker(serveTestJob);
+  brevlan::WorkerProcess worker(testWorker);
   const std::optional<std::string> reply = worker.run("beyond the memory bound", std::chrono::seconds(30));
   EXPECT_NE(reply, std::optional<std::string>("granted"));
 }
 
-// A copy of the owner made by fork (a test's child that gives up rights or sets limits) gets a
-// worker of its own, with its rights and limits, and leaves the owner's alone.
-TEST(DecodeWorkerLife, AForkedCopyStartsAWorkerOfItsOwn)
+// Whether `pid` is a child of this process that has ended and was never reaped.
+bool isUnreapedChild(pid_t pid)
 {
-  brevlan::WorkerProcess worker([](const std::string&) { return std::to_string(::getppid()); });
-  ASSERT_EQ(worker.run("", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
-  const ChildEnd copy = runInChild(
-      [&](int report) {
-        const std::optional<std::string> parent = worker.run("", std::chrono::seconds(30));
-        return parent && writeText(report, *parent == std::to_string(::getpid()) ? "own" : "owner's") ? 0 : 1;
-      },
-      ample);
-  EXPECT_EQ(copy.report, "own");
-  EXPECT_EQ(worker.run("", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-// A worker that is gone between jobs (ended from outside) is replaced for the next job.
+// A copy of the owner made by fork gets a worker of its own, with its own rights and limits, and
+// leaves the owner's alone.
+TEST(DecodeWorkerLife, AForkedCopyStartsAWorkerOfItsOwn)
+{
+  brevlan::WorkerProcess worker(testWorker);
+  ASSERT_EQ(worker.run("parent", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t copy = ::fork();
+  if (copy == 0) {
+    const std::optional<std::string> parent = worker.run("parent", std::chrono::seconds(30));
+    writeText(ends[1], parent && *parent == std::to_string(::getpid()) ? "own" : "owner's");
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  char answer[16] = {};
+  EXPECT_GT(::read(ends[0], answer, sizeof answer - 1), 0);
+  ::close(ends[0]);
+  ::waitpid(copy, nullptr, 0);
+  EXPECT_STREQ(answer, "own");
+  EXPECT_EQ(worker.run("parent", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+}
+
+// A worker that is gone between jobs (ended from outside) is reaped and replaced, and the next job
+// is answered as a live worker would answer it.
 TEST(DecodeWorkerLife, AWorkerKilledBetweenJobsIsReplaced)
 {
-  brevlan::WorkerProcess worker(serveTestJob);
+  brevlan::WorkerProcess worker(testWorker);
   ASSERT_TRUE(worker.run("one", std::chrono::seconds(30)));
-  ::kill(worker.pid(), SIGKILL);
-  EXPECT_EQ(worker.run("two", std::chrono::seconds(30)), std::nullopt);
-  EXPECT_EQ(worker.run("three", std::chrono::seconds(30)), std::optional<std::string>("done: three"));
+  const int killed = worker.pid();
+  ::kill(killed, SIGKILL);
+  // The job may be sent before the kill has taken effect: the worker then dies before it takes it.
+  EXPECT_EQ(worker.run("two", std::chrono::seconds(30)), std::optional<std::string>("done: two"));
+  EXPECT_NE(worker.pid(), killed);
+  EXPECT_FALSE(isUnreapedChild(killed));
+}
+
+// A worker that ends by itself after a reply leaves the next job, sent at once, to a new worker.
+TEST(DecodeWorkerLife, AWorkerThatEndsAfterItsReplyLeavesTheNextJobToANewOne)
+{
+  brevlan::WorkerProcess worker(testWorker);
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_EQ(worker.run("retire", std::chrono::seconds(30)), std::optional<std::string>("done: retire"));
+    const int retired = worker.pid();
+    EXPECT_EQ(worker.run("next", std::chrono::seconds(30)), std::optional<std::string>("done: next"));
+    EXPECT_NE(worker.pid(), retired);
+  }
+}
+
+// What a process may still do: each probe gives "done" or the error it met. The folder given is
+// the test's, with one file "kept" in it.
+struct Probe {
+  const char* label;
+  int (*attempt)(const std::string& folder);  // 0, or the errno it met
+};
+
+int probeResult(bool done)
+{
+  return done ? 0 : errno;
+}
+
+int openNew(const std::string& folder)
+{
+  const int fd = ::open((folder + "/new").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  return fd >= 0 ? ::close(fd) : errno;
+}
+
+int openForWriting(const std::string& folder)
+{
+  const int fd = ::open((folder + "/kept").c_str(), O_RDWR | O_CLOEXEC);
+  return fd >= 0 ? ::close(fd) : errno;
+}
+
+int openForReading(const std::string& folder)
+{
+  const int fd = ::open((folder + "/kept").c_str(), O_RDONLY | O_CLOEXEC);
+  return fd >= 0 ? ::close(fd) : errno;
+}
+
+int startTrue(const std::string&)
+{
+  pid_t pid = -1;
+  char program[] = "/bin/true";
+  char* const argv[] = {program, nullptr};
+  const int failed = ::posix_spawn(&pid, program, nullptr, nullptr, argv, environ);
+  if (failed != 0)
+    return failed;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  // A child whose program could not be started ends with status 127.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : EPERM;
+}
+
+int openSocket(const std::string&)
+{
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return fd >= 0 ? ::close(fd) : errno;
+}
+
+int renameKept(const std::string& folder)
+{
+  return probeResult(::rename((folder + "/kept").c_str(), (folder + "/moved").c_str()) == 0);
+}
+
+// The file the first probe made, when it could.
+int removeNew(const std::string& folder)
+{
+  return probeResult(::unlink((folder + "/new").c_str()) == 0);
+}
+
+int makeFolder(const std::string& folder)
+{
+  return probeResult(::mkdir((folder + "/made").c_str(), 0700) == 0);
+}
+
+constexpr Probe probes[] = {
+    {"create", openNew},    {"write", openForWriting}, {"read", openForReading}, {"exec", startTrue},
+    {"socket", openSocket}, {"rename", renameKept},    {"remove", removeNew},    {"mkdir", makeFolder},
+};
+
+// Runs every probe in `folder`, after confining itself when asked: "label=errno" for each.
+int runProbes(const std::string& argument, int report)
+{
+  const bool confine = argument.rfind("confined ", 0) == 0;
+  const std::string folder = argument.substr(argument.find(' ') + 1);
+  if (confine && !brevlan::confineToReading())
+    return 1;
+  std::string outcomes;
+  for (const Probe& probe : probes)
+    outcomes += std::string(probe.label) + "=" + std::to_string(probe.attempt(folder)) + " ";
+  return writeText(report, outcomes) ? 0 : 1;
+}
+
+const brevlan::TaskRole probeTask("probes", runProbes);
+
+// Confined, a process reads files and does nothing else; refused calls fail with an error rather
+// than ending it. Unconfined, the same probes all succeed, so each probe can tell.
+TEST(Confinement, ReadsButCannotWriteStartOrConnect)
+{
+  const testsupport::TempFolder temp;
+  const std::string folder = temp.path();
+  const auto outcomes = [&](const char* mode) {
+    {
+      std::ofstream(folder + "/kept") << "kept";
+    }
+    std::filesystem::remove_all(folder + "/made");
+    std::filesystem::remove(folder + "/new");
+    std::filesystem::remove(folder + "/moved");
+    const ChildEnd end = runInChild(probeTask, std::string(mode) + " " + folder, ample);
+    EXPECT_EQ(end.exitCode, 0);
+    return end.report;
+  };
+  const std::string refused = std::to_string(EPERM);
+  EXPECT_EQ(outcomes("confined"), "create=" + refused + " write=" + refused + " read=0 exec=" + refused +
+                                      " socket=" + refused + " rename=" + refused + " remove=" + refused +
+                                      " mkdir=" + refused + " ");
+  EXPECT_EQ(outcomes("free"), "create=0 write=0 read=0 exec=0 socket=0 rename=0 remove=0 mkdir=0 ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // next request.
 
 #include "AgentSession.h"
+#include "HostileFiles.h"
 #include "JpegFixtures.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
@@ -46,115 +47,10 @@ std::string hugeJpeg(JpegScans scans)
   return bytes;
 }
 
-// Deflates `count` zero bytes (zlib format) without holding them.
-std::string deflatedZeros(juce::int64 count)
-{
-  z_stream stream{};
-  deflateInit2(&stream, 1, Z_DEFLATED, 15, 9, Z_RLE);
-  const std::vector<unsigned char> zeros(1 << 20, 0);
-  std::vector<unsigned char> out(1 << 16);
-  std::string deflated;
-  for (juce::int64 left = count;;) {
-    const auto chunk = static_cast<uInt>(std::min<juce::int64>(left, static_cast<juce::int64>(zeros.size())));
-    left -= chunk;
-    stream.next_in = const_cast<Bytef*>(zeros.data());
-    stream.avail_in = chunk;
-    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-    int outcome = Z_OK;
-    do {
-      stream.next_out = out.data();
-      stream.avail_out = static_cast<uInt>(out.size());
-      outcome = deflate(&stream, flush);
-      deflated.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
-    } while (stream.avail_out == 0);
-    if (outcome == Z_STREAM_END)
-      break;
-  }
-  deflateEnd(&stream);
-  return deflated;
-}
-
-// A float RGBA TIFF of 16384 x 16384 (exactly the pixel budget, 4 GiB of pixels), deflated: every
-// strip holds the same few kilobytes of zeros.
+// A float RGBA TIFF of 16384 x 16384 (exactly the pixel budget, 4 GiB of pixels).
 std::string floatTiffAtBudget(const TempFolder& folder)
 {
-  constexpr juce::uint32 side = 16384;
-  constexpr juce::uint32 rowsPerStrip = 64;
-  const juce::String path = inside(folder, "float-made.tif");
-  TIFF* const tiff = TIFFOpen(path.toRawUTF8(), "w");
-  EXPECT_NE(tiff, nullptr);
-  if (tiff == nullptr)
-    return {};
-  const uint16_t alpha[] = {EXTRASAMPLE_UNASSALPHA};
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, side);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, side);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-  TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, alpha);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-  std::string strip = deflatedZeros(juce::int64(side) * rowsPerStrip * 16);
-  for (juce::uint32 index = 0; index < side / rowsPerStrip; ++index)
-    TIFFWriteRawStrip(tiff, index, strip.data(), static_cast<tmsize_t>(strip.size()));
-  TIFFClose(tiff);
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A letter page that shows one image XObject over the whole page.
-std::string pdfWithImage(const std::string& imageDictionary, const std::string& imageData)
-{
-  const std::string content = "q 612 0 0 792 0 0 cm /Im Do Q\n";
-  return pdfFile({
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im 5 0 R >> >> "
-      "/Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-      "<< /Type /XObject /Subtype /Image " + imageDictionary + " /Length " + std::to_string(imageData.size()) +
-          " >>\nstream\n" + imageData + "\nendstream",
-  });
-}
-
-// A JBIG2 image of 65535 x 65535 pixels in 78 bytes: a page, one arithmetic-coded region over all
-// of it whose coded data is missing (the decoder reads on as if it were there), the page's end.
-std::string hugeJbig2Pdf()
-{
-  const std::string segments(
-      "\0\0\0\0"
-      "\x30"
-      "\0"
-      "\x01"
-      "\0\0\0\x13"  // segment 0: page information
-      "\0\0\xff\xff"
-      "\0\0\xff\xff"
-      "\0\0\0\0"
-      "\0\0\0\0"
-      "\0"
-      "\0\0"  // 65535 x 65535, white
-      "\0\0\0\x01"
-      "\x26"
-      "\0"
-      "\x01"
-      "\0\0\0\x1a"  // segment 1: generic region
-      "\0\0\xff\xff"
-      "\0\0\xff\xff"
-      "\0\0\0\0"
-      "\0\0\0\0"
-      "\0"  // 65535 x 65535 at 0, 0
-      "\0"
-      "\x03\xff\xfd\xff\x02\xfe\xfe\xfe"  // template 0, its pixels
-      "\0\0\0\x02"
-      "\x31"
-      "\0"
-      "\x01"
-      "\0\0\0\0",  // segment 2: end of page
-      78);
-  return pdfWithImage("/Width 65535 /Height 65535 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
-                      segments);
+  return zeroTiff(inside(folder, "float-made.tif"), {16384, 4, 32, SAMPLEFORMAT_IEEEFP});
 }
 
 // A Flate image of 40000 x 40000 grey pixels (1.6 GB) in about a megabyte.
@@ -210,8 +106,8 @@ const HostileCase hostileCases[] = {
      "Image is too large", 30000, ""},
     {"ComponentScansJpeg30000Square", "scans.jpg",
      [](const TempFolder&) { return hugeJpeg(JpegScans::componentScans); }, 1, "Image is too large", 30000, ""},
-    // Within the pixel budget, but 4 GiB of pixels: beyond the memory bound, at the real bound.
-    {"FloatRgbaTiffAtBudget", "float.tif", floatTiffAtBudget, 1, "Unable to load image", 16384, ""},
+    // Within the pixel budget, but 4 GiB of pixels: refused by its depth before a pixel is decoded.
+    {"FloatRgbaTiffAtBudget", "float.tif", floatTiffAtBudget, 1, "Image is too large", 16384, ""},
     // Minutes of drawing: ended at the time bound, here shortened for the test.
     {"PdfJbig2Image65535Square", "jbig2.pdf", [](const TempFolder&) { return hugeJbig2Pdf(); }, 8,
      "RenderPDFPageToDC() error", 0, "2"},
@@ -317,6 +213,68 @@ TEST(HeaderRead, DamagedExifBlockNeverEndsTheAgent)
   const systest::Reply made = agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar());
   EXPECT_TRUE(made.ok || made.error == "Unable to load image") << made.error;
   EXPECT_TRUE(agent.request("help").ok);
+}
+
+// Small files whose header declares a block of 2 GiB: `minfo` costs the agent no more than a small
+// bound beyond what it held, and answers at once.
+struct DeclaredCase {
+  const char* label;
+  const char* fileName;
+  std::string bytes;
+};
+
+void PrintTo(const DeclaredCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
+
+const DeclaredCase declaredCases[] = {
+    {"PsdColourModeData", "colours.psd", psdDeclaring(PsdBlock::colourModeData, 0x7FFFFFF0)},
+    {"PsdIccProfile", "profile.psd", psdDeclaring(PsdBlock::iccProfileResource, 0x7FFFFFF0)},
+    {"PngTextChunk", "text.png", pngDeclaringText(0x7FFFFFF0)},
+};
+
+class DeclaredBlock : public ::testing::TestWithParam<DeclaredCase> {};
+
+TEST_P(DeclaredBlock, CostsTheAgentNoMoreThanABound)
+{
+  constexpr juce::int64 headerReadBound = juce::int64(64) << 20;
+  const TempFolder temp;
+  const juce::String source = inside(temp, GetParam().fileName);
+  writeText(source, GetParam().bytes);
+  AgentSession agent;
+  const juce::int64 before = peakMemory(agent.pid());
+
+  const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
+  EXPECT_TRUE(info.ok) << info.error;
+  EXPECT_EQ(static_cast<juce::int64>(info.result["fsize"]), static_cast<juce::int64>(GetParam().bytes.size()));
+  const systest::Reply made = agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar());
+  EXPECT_FALSE(made.ok);
+  EXPECT_LT(peakMemory(agent.pid()), before + headerReadBound);
+  EXPECT_TRUE(agent.request("help").ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DeclaredBlock, ::testing::ValuesIn(declaredCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// 16-bit RGBA of 16384 x 16384 takes 2 GiB of pixels, more than the decode's bound holds beside
+// its decoder: refused before a pixel is decoded, in either layout that holds the whole picture.
+TEST(PictureDepth, Rgba16AtThePixelBudgetIsRefusedUpFront)
+{
+  const TempFolder temp;
+  const juce::String tiff = inside(temp, "rgba16.tif");
+  zeroTiff(tiff, {16384, 4, 16, SAMPLEFORMAT_UINT});
+  const juce::String png = inside(temp, "rgba16.png");
+  writeText(png, interlacedRgba16Png(16384));
+  AgentSession agent;
+  for (const juce::String& source : {tiff, png}) {
+    SCOPED_TRACE(source);
+    const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
+    ASSERT_TRUE(info.ok) << info.error;
+    EXPECT_EQ(static_cast<int>(info.result["width"]), 16384);
+    EXPECT_EQ(static_cast<int>(info.result["bpp"]), 64);
+    EXPECT_EQ(agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar()).error, "Image is too large");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The agent's pixel budget over any picture file whose header the agent reads itself (JPEG
-// markers and EXIF blocks, GIF blocks) or through libpng: no fault on any input, and for JPEG
+// markers and EXIF blocks, GIF blocks, the lengths of PNG chunks) or through libpng: no fault on
+// any input, and for JPEG
 // files the checks that keep the budget honest:
 //   - the markers are read as libjpeg reads them: where libjpeg reads a header, the agent reads
 //     the same size and the same scan layout (several scans: counted at the full size);
@@ -13,6 +14,8 @@
 #include "platform/JpegExif.h"
 #include "platform/JpegHeader.h"
 #include "platform/PictureHeader.h"
+#include "platform/PngChunks.h"
+#include "platform/RegularFile.h"
 
 #include "FuzzCheck.h"
 
@@ -219,6 +222,22 @@ void checkJpeg(const uint8_t* data, size_t size, const juce::String& path)
 
 }  // namespace
 
+// The chunks before a PNG's image data, as the agent measures them to choose where its header is
+// read: never more than the file holds, and a header the agent reads itself (few small chunks) is
+// read by the picture library without fault.
+void checkPngChunks(size_t size, const juce::String& path)
+{
+  brevlan::RegularFile file(path);
+  std::FILE* const stream = file.stream();
+  FUZZ_CHECK(stream != nullptr, "input not readable");
+  const std::optional<juce::int64> chunks = brevlan::pngBytesBeforeImageData(stream, file.size());
+  if (!chunks)
+    return;
+  FUZZ_CHECK(*chunks >= 0 && *chunks + 16 <= static_cast<juce::int64>(size), "chunks measured beyond the file");
+  if (*chunks <= 64 * 1024)
+    brevlan::OwnedBitmap(brevlan::loadImage(FIF_PNG, path, FIF_LOAD_NOPIXELS));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static InputFile input;
@@ -230,10 +249,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int flags = brevlan::thumbnailLoadFlags(format, thumbnail);
     const bool fits = brevlan::fitsPixelBudget(format, path, flags);
     const std::optional<brevlan::PictureSize> declared = brevlan::declaredPictureSize(format, path);
-    FUZZ_CHECK(fits == (!declared || brevlan::decodedPixels(format, flags, *declared) <= brevlan::maxDecodedPixels),
-               "budget answer differs from the counted pixels");
+    const juce::int64 pixels = declared ? brevlan::decodedPixels(format, flags, *declared) : 0;
+    FUZZ_CHECK(fits == (!declared || (pixels <= brevlan::maxDecodedPixels &&
+                                      pixels * declared->bitsPerPixel / 8 <= brevlan::maxDecodedBytes)),
+               "budget answer differs from the counted pixels and bytes");
   }
   if (format == FIF_JPEG)
     checkJpeg(data, size, path);
+  if (format == FIF_PNG)
+    checkPngChunks(size, path);
   return 0;
 }

@@ -1,0 +1,142 @@
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+extern char** environ;
+
+namespace brevlan {
+namespace {
+
+// What posix_spawn does in the child before the program starts: standard input and output from
+// and to nothing, the channel at its place, every other descriptor but standard error closed.
+class SpawnActions {
+public:
+  explicit SpawnActions(int channel)
+  {
+    ok_ = ::posix_spawn_file_actions_init(&actions_) == 0;
+    ok_ = ok_ && ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+          ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+          ::posix_spawn_file_actions_adddup2(&actions_, channel, childChannelFd) == 0 &&
+          ::posix_spawn_file_actions_addclosefrom_np(&actions_, childChannelFd + 1) == 0;
+  }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+
+  bool ok() const { return ok_; }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
+// The child's end of the channel at a number other than the one it is moved to: dup2 onto itself
+// would keep its close-on-exec flag.
+FileDescriptor awayFromChannelFd(FileDescriptor end)
+{
+  if (end.get() != childChannelFd)
+    return end;
+  return FileDescriptor(::fcntl(end.get(), F_DUPFD_CLOEXEC, childChannelFd + 1));
+}
+
+}  // namespace
+
+std::optional<ChildProcess> ChildProcess::start(const ChildRole& role)
+{
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+    return std::nullopt;
+  FileDescriptor agentEnd(ends[0]);
+  const FileDescriptor childEnd = awayFromChannelFd(FileDescriptor(ends[1]));
+  const SpawnActions actions(childEnd.get());
+  if (!childEnd.isOpen() || !actions.ok())
+    return std::nullopt;
+  std::string program = "/proc/self/exe";
+  std::string roleArgument = role.roleArgument();
+  std::string parent = std::to_string(::getpid());
+  char* const argv[] = {program.data(), roleArgument.data(), parent.data(), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv, environ) != 0)
+    return std::nullopt;
+  return ChildProcess(pid, std::move(agentEnd));
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), channel_(std::move(other.channel_)), status_(other.status_)
+{
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
+{
+  if (this != &other) {
+    end();
+    pid_ = std::exchange(other.pid_, -1);
+    channel_ = std::move(other.channel_);
+    status_ = other.status_;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess()
+{
+  end();
+}
+
+bool ChildProcess::hasEnded()
+{
+  if (pid_ < 0)
+    return true;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_)
+    return false;
+  status_ = status;
+  pid_ = -1;
+  return true;
+}
+
+int ChildProcess::reap()
+{
+  if (pid_ < 0)
+    return status_;
+  while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  return status_;
+}
+
+int ChildProcess::end()
+{
+  channel_.reset();
+  if (pid_ >= 0)
+    ::kill(pid_, SIGKILL);
+  return reap();
+}
+
+int ChildProcess::waitForEnd()
+{
+  channel_.reset();
+  return reap();
+}
+
+void ChildProcess::forget()
+{
+  channel_.reset();
+  pid_ = -1;
+}
+
+void ChildProcess::stopSending()
+{
+  ::shutdown(channel_.get(), SHUT_WR);
+}
+
+}  // namespace brevlan
