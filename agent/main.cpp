@@ -1,8 +1,8 @@
 // BrevlanAgent: answers request lines on standard input with JSON replies on standard output.
 
 #include "commands/Charset.h"
+#include "isolation/ChildRole.h"
 #include "media/BoundedDecode.h"
-#include "platform/ChildRole.h"
 #include "platform/HeapReuse.h"
 #include "protocol/CommandLoop.h"
 #include "protocol/Console.h"

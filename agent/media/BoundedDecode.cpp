@@ -1,10 +1,10 @@
 #include "media/BoundedDecode.h"
 
+#include "isolation/Confinement.h"
+#include "isolation/ProcessLimits.h"
+#include "isolation/WorkerProcess.h"
 #include "media/MediaInfo.h"
 #include "platform/AtomicFile.h"
-#include "platform/Confinement.h"
-#include "platform/ProcessLimits.h"
-#include "platform/WorkerProcess.h"
 
 #include <cstdlib>
 #include <utility>

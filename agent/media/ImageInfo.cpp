@@ -2,9 +2,9 @@
 
 #include "media/BoundedDecode.h"
 #include "media/ImageOrientation.h"
+#include "pictures/PictureHeader.h"
+#include "pictures/PngChunks.h"
 #include "platform/ImageFile.h"
-#include "platform/PictureHeader.h"
-#include "platform/PngChunks.h"
 #include "platform/RegularFile.h"
 #include "protocol/JsonKeys.h"
 

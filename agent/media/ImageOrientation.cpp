@@ -1,6 +1,6 @@
 #include "media/ImageOrientation.h"
 
-#include "platform/TiffOrientation.h"
+#include "pictures/TiffOrientation.h"
 #include "protocol/Log.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // How many pixels a thumbnail's decode holds, judged from the picture's header before a pixel is
 // decoded.
 
-#include "platform/PictureHeader.h"
+#include "pictures/PictureHeader.h"
 
 #include <FreeImage.h>
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
-#include "AtomicFile.h"
+#include "platform/AtomicFile.h"
 
-#include "FileDescriptor.h"
-#include "WriteAll.h"
+#include "platform/FileDescriptor.h"
+#include "platform/WriteAll.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "FileMapping.h"
+#include "platform/FileMapping.h"
 
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
-#include "GdiCanvas.h"
+#include "platform/GdiCanvas.h"
 
-#include "ImageFile.h"
+#include "platform/ImageFile.h"
 
 #include <cstring>
 

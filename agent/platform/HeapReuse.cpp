@@ -1,4 +1,4 @@
-#include "HeapReuse.h"
+#include "platform/HeapReuse.h"
 
 #include <malloc.h>
 

@@ -1,9 +1,9 @@
-#include "ImageFile.h"
+#include "platform/ImageFile.h"
 
-#include "JpegExif.h"
-#include "JpegHeader.h"
-#include "RegularFile.h"
-#include "TargaRuns.h"
+#include "pictures/JpegExif.h"
+#include "pictures/JpegHeader.h"
+#include "pictures/TargaRuns.h"
+#include "platform/RegularFile.h"
 
 #include <tiffio.h>
 

@@ -1,4 +1,4 @@
-#include "Logind.h"
+#include "platform/Logind.h"
 
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The login manager's power calls, over a connection of our own to the system D-Bus.
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 typedef struct _GDBusConnection GDBusConnection;
 

@@ -1,6 +1,6 @@
-#include "MachineFacts.h"
+#include "platform/MachineFacts.h"
 
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>

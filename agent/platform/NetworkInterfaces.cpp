@@ -1,6 +1,6 @@
-#include "NetworkInterfaces.h"
+#include "platform/NetworkInterfaces.h"
 
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
 
 #include <ifaddrs.h>
 #include <netinet/in.h>

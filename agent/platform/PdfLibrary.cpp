@@ -1,4 +1,4 @@
-#include "PdfLibrary.h"
+#include "platform/PdfLibrary.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>

@@ -2,7 +2,7 @@
 // The agent's PDF reader (over poppler): page count, page size and page drawing of a whole
 // document held in memory.
 
-#include "GdiCanvas.h"
+#include "platform/GdiCanvas.h"
 
 #include <juce_core/juce_core.h>
 

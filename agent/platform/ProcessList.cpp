@@ -1,6 +1,6 @@
-#include "ProcessList.h"
+#include "platform/ProcessList.h"
 
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "ShellIcon.h"
+#include "platform/ShellIcon.h"
 
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <gio/gio.h>
 #include <sys/stat.h>

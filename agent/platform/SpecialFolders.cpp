@@ -1,6 +1,6 @@
-#include "SpecialFolders.h"
+#include "platform/SpecialFolders.h"
 
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
 
 #include <pwd.h>
 #include <unistd.h>

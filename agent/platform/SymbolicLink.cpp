@@ -1,6 +1,6 @@
-#include "SymbolicLink.h"
+#include "platform/SymbolicLink.h"
 
-#include "Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 #include <unistd.h>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
 
-#include "FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "Utf8Text.h"
+#include "platform/Utf8Text.h"
 
 namespace brevlan {
 namespace {

@@ -1,6 +1,6 @@
-#include "WindowMessages.h"
+#include "platform/WindowMessages.h"
 
-#include "ChildTask.h"
+#include "isolation/ChildTask.h"
 
 #include <X11/Xlib.h>
 

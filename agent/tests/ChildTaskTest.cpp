@@ -1,10 +1,10 @@
 // Work in bounded child processes: a one-off task (what comes back, how each kind of end is told
 // apart, the bounds it runs under), and the decode worker that serves job after job.
 
+#include "isolation/ChildTask.h"
+#include "isolation/Confinement.h"
+#include "isolation/WorkerProcess.h"
 #include "media/BoundedDecode.h"
-#include "platform/ChildTask.h"
-#include "platform/Confinement.h"
-#include "platform/WorkerProcess.h"
 
 #include "TempFolder.h"
 

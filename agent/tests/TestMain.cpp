@@ -1,7 +1,7 @@
 // The tests' program, which like the agent is started anew in its child roles: the agent's own
 // roles, and those the tests define.
 
-#include "platform/ChildRole.h"
+#include "isolation/ChildRole.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The agent's GIF size reader over any file: no fault, and the rectangle it gives is the one a
 // second reading of the format (over the bytes in memory, by offsets) finds: the largest by pixels
 // of the screen and of every frame before the data ends.
-#include "platform/GifSize.h"
+#include "pictures/GifSize.h"
 
 #include "FuzzCheck.h"
 

@@ -2,7 +2,7 @@
 // whole-picture load as its oracle: a file the shrinking reader takes is one the whole load takes
 // too (one answer per file), and each of its pixels is the mean of its square of the whole
 // picture's pixels as the whole load shows them (gamma included), to within rounding.
-#include "platform/ShrunkPng.h"
+#include "pictures/ShrunkPng.h"
 
 #include "FuzzCheck.h"
 

@@ -2,8 +2,8 @@
 // A child process of the agent, started in one of the program's roles (ChildRole.h), joined to the
 // agent by a socket channel; killed if it still runs, and always reaped, when its owner goes.
 
-#include "ChildRole.h"
-#include "FileDescriptor.h"
+#include "isolation/ChildRole.h"
+#include "platform/FileDescriptor.h"
 
 #include <sys/types.h>
 

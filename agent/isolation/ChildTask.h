@@ -2,7 +2,7 @@
 // Work done in a short-lived child process of the agent, within a time bound, so that work which
 // stalls or breaks costs one request and never the agent.
 
-#include "ChildRole.h"
+#include "isolation/ChildRole.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "JpegHeader.h"
+#include "pictures/JpegHeader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "JpegExif.h"
+#include "pictures/JpegExif.h"
 
 #include <cstring>
 

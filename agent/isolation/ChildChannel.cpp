@@ -1,4 +1,4 @@
-#include "ChildChannel.h"
+#include "isolation/ChildChannel.h"
 
 #include <poll.h>
 #include <sys/socket.h>

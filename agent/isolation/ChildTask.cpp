@@ -1,7 +1,7 @@
-#include "ChildTask.h"
+#include "isolation/ChildTask.h"
 
-#include "ChildChannel.h"
-#include "ChildProcess.h"
+#include "isolation/ChildChannel.h"
+#include "isolation/ChildProcess.h"
 
 #include <sys/wait.h>
 

@@ -1,6 +1,6 @@
-#include "TargaRuns.h"
+#include "pictures/TargaRuns.h"
 
-#include "ByteOrder.h"
+#include "pictures/ByteOrder.h"
 
 #include <array>
 

@@ -5,9 +5,9 @@
 // A child that overran or broke is ended, and the next job starts a new one; so does a child that
 // ended between jobs, for whatever reason.
 
-#include "ChildChannel.h"
-#include "ChildProcess.h"
-#include "ChildRole.h"
+#include "isolation/ChildChannel.h"
+#include "isolation/ChildProcess.h"
+#include "isolation/ChildRole.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Confinement.h"
+#include "isolation/Confinement.h"
 
 #include <fcntl.h>
 #include <seccomp.h>

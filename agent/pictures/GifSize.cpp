@@ -1,6 +1,6 @@
-#include "GifSize.h"
+#include "pictures/GifSize.h"
 
-#include "ByteOrder.h"
+#include "pictures/ByteOrder.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "PictureHeader.h"
+#include "pictures/PictureHeader.h"
 
-#include "GifSize.h"
-#include "ImageFile.h"
-#include "JpegHeader.h"
-#include "RegularFile.h"
+#include "pictures/GifSize.h"
+#include "pictures/JpegHeader.h"
+#include "platform/ImageFile.h"
+#include "platform/RegularFile.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rectangles a GIF file declares: its logical screen and each of its frames.
 
-#include "PictureHeader.h"
+#include "pictures/PictureHeader.h"
 
 #include <cstdio>
 #include <optional>

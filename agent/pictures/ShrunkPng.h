@@ -1,8 +1,8 @@
 #pragma once
 // PNG pictures read at a reduced size, so that a thumbnail never needs the whole picture in memory.
 
-#include "ImageFile.h"
-#include "PictureHeader.h"
+#include "pictures/PictureHeader.h"
+#include "platform/ImageFile.h"
 
 #include <juce_core/juce_core.h>
 

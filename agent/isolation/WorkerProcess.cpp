@@ -1,6 +1,6 @@
-#include "WorkerProcess.h"
+#include "isolation/WorkerProcess.h"
 
-#include "ChildChannel.h"
+#include "isolation/ChildChannel.h"
 
 #include <unistd.h>
 

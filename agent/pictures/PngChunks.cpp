@@ -1,6 +1,6 @@
-#include "PngChunks.h"
+#include "pictures/PngChunks.h"
 
-#include "ByteOrder.h"
+#include "pictures/ByteOrder.h"
 
 #include <cstring>
 

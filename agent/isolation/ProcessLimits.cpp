@@ -1,6 +1,6 @@
-#include "ProcessLimits.h"
+#include "isolation/ProcessLimits.h"
 
-#include "SystemFiles.h"
+#include "platform/SystemFiles.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

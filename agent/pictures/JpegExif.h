@@ -3,7 +3,7 @@
 // picture library's own EXIF reader runs over maker notes and embedded thumbnails and breaks on
 // damaged blocks, which must never end the agent for a header read.
 
-#include "JpegHeader.h"
+#include "pictures/JpegHeader.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "ChildRole.h"
+#include "isolation/ChildRole.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -1,6 +1,6 @@
-#include "TiffOrientation.h"
+#include "pictures/TiffOrientation.h"
 
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <tiffio.h>

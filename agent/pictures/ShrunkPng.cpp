@@ -1,6 +1,6 @@
-#include "ShrunkPng.h"
+#include "pictures/ShrunkPng.h"
 
-#include "RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <png.h>
 
