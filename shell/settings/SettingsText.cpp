@@ -106,7 +106,9 @@ bool isGroupHeader(const std::string& line)
 
 SettingsText::SettingsText(const std::string& fileBytes) : marker(longestRun(fileBytes, '\x01') + 1, '\x01')
 {
-  const std::size_t start = fileBytes.compare(0, 3, byteOrderMark) == 0 ? 3 : 0;
+  std::size_t start = 0;
+  while (fileBytes.compare(start, 3, byteOrderMark) == 0)
+    start += 3;
   for (const std::string& line : linesOf(fileBytes, start))
     addLine(line);
 }

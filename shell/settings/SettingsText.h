@@ -12,7 +12,7 @@
 class SettingsText {
 public:
   // Splits the file's bytes into lines as the store does (LF, CR LF or CR; a last line without an
-  // end counts; a UTF-8 byte-order mark at the start is dropped).
+  // end counts; UTF-8 byte-order marks at the start are dropped, as the store drops them).
   explicit SettingsText(const std::string& fileBytes);
 
   // What the store reads: UTF-8 text, every line ended by "\n".

@@ -39,8 +39,7 @@ bool operator==(const FileFacts& a, const FileFacts& b)
 
 void PrintTo(const FileFacts& facts, std::ostream* out)
 {
-  *out << "mode " << std::oct << facts.mode << std::dec << ", owner " << facts.owner << ", \"" << facts.bytes
-       << "\"";
+  *out << "mode " << std::oct << facts.mode << std::dec << ", owner " << facts.owner << ", \"" << facts.bytes << "\"";
 }
 
 FileFacts factsOf(const std::string& path)
@@ -147,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettings,
 TEST_F(SettingsProgram, ALineThatIsNotUtf8ChangesNoOtherValue)
 {
   const std::string lines[] = {"AutoStartServer=1\n", "HideOnStart=1\n", "LastOpenFolder=/srv/M\xC3\xBCsik\n",
-                               "[caf\xE9]\n", "Name=Gr\xC3\xBC\xC3\x9F"
+                               "[caf\xE9]\n",
+                               "Name=Gr\xC3\xBC\xC3\x9F"
                                "e\n"};
   std::string text;
   for (const std::string& line : lines)
@@ -159,8 +159,8 @@ TEST_F(SettingsProgram, ALineThatIsNotUtf8ChangesNoOtherValue)
   ASSERT_TRUE(waitForJournal("state 2\t")) << journal();
   ASSERT_NO_FATAL_FAILURE(waitForIcon());
   ASSERT_TRUE(useTrayMenu(hideOnStartItem));
-  ASSERT_TRUE(testsupport::waitUntil([&] { return settings().find("HideOnStart=0\n") != std::string::npos; },
-                                     webPatience))
+  ASSERT_TRUE(
+      testsupport::waitUntil([&] { return settings().find("HideOnStart=0\n") != std::string::npos; }, webPatience))
       << settings();
 
   EXPECT_EQ(settings(), lines[0] + "HideOnStart=0\n" + lines[2] + lines[3] + lines[4]);
