@@ -400,6 +400,8 @@ void makeOld(const std::string& path)
 // the user's own and older than this run.
 TEST_F(SettingsFile, NewFilesOfWritesCutShortGoAndLookAlikesStay)
 {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give a look-alike to another user";
   testsupport::writeFile(settingsPath(), "ExitMode=1\n");
   const std::string brevlan = folder / "Brevlan";
   for (const char* name : {".settings.ini.Ab12Cd", ".settings.ini.000000", ".settings.ini.zZzZzZ"}) {

@@ -16,8 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A user who is not the test's.
+// A user who is not the test's, and the owner a file keeps when it is not given to another.
 constexpr uid_t otherUser = 65534;
+constexpr uid_t sameOwner = static_cast<uid_t>(-1);
+
+// Only root may give a file to another user.
+bool canGiveFilesAway()
+{
+  return ::geteuid() == 0;
+}
 
 // The tray menu while the server runs: Advanced (after the first item, the four pages, Check For
 // Update and Hide All Windows), then its third item, Auto Start Server, or its fourth, Hide On Start.
@@ -105,6 +112,8 @@ class UnreadableSettings : public SettingsProgram, public testing::WithParamInte
 TEST_P(UnreadableSettings, TheFileKeepsItsBytesModeAndOwner)
 {
   const UnreadableCase& unreadable = GetParam();
+  if (unreadable.owner != sameOwner && !canGiveFilesAway())
+    GTEST_SKIP() << "only root can give the file to another user";
   setSettings("AutoStartServer=0\nHideOnStart=0\nExitMode=2\nLastOpenFolder=/srv/media\n");
   ASSERT_EQ(::chown(settingsPath().c_str(), unreadable.owner, static_cast<gid_t>(-1)), 0);
   ASSERT_EQ(::chmod(settingsPath().c_str(), unreadable.mode), 0);
@@ -134,8 +143,8 @@ TEST_P(UnreadableSettings, TheFileKeepsItsBytesModeAndOwner)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettings,
-                         testing::Values(UnreadableCase{"ModeZeroNoChange", 0, 0, false},
-                                         UnreadableCase{"ModeZeroChanged", 0, 0, true},
+                         testing::Values(UnreadableCase{"ModeZeroNoChange", 0, sameOwner, false},
+                                         UnreadableCase{"ModeZeroChanged", 0, sameOwner, true},
                                          UnreadableCase{"OtherOwnerChanged", 0600, otherUser, true}),
                          [](const testing::TestParamInfo<UnreadableCase>& info) {
                            return std::string(info.param.name);
@@ -173,6 +182,8 @@ TEST_F(SettingsProgram, ALineThatIsNotUtf8ChangesNoOtherValue)
 // a link) stays.
 TEST_F(SettingsProgram, NewFilesOfEarlierWritesAreRemovedAtTheStart)
 {
+  if (!canGiveFilesAway())
+    GTEST_SKIP() << "only root can give a look-alike to another user";
   setSettings("AutoStartServer=0\nHideOnStart=1\n");
   const std::vector<std::string> cutShort = {".settings.ini.Ab12Cd", ".settings.ini.x9Y8z7", ".settings.ini.QQQQQQ"};
   testsupport::writeFile(settingsFolder() + "/" + cutShort[0], "");
