@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   wxFileConfig store(stream, wxConvUTF8);
   const std::string unchanged = saved(store);
   const std::vector<std::string> kept = withoutEmptyLines(lines);
-  FUZZ_CHECK(unchanged == joined(withoutEmptyLines(expectedLines(storeText))), "the store read %zu bytes and writes %zu",
-             storeText.size(), unchanged.size());
+  FUZZ_CHECK(unchanged == joined(withoutEmptyLines(expectedLines(storeText))),
+             "the store read %zu bytes and writes %zu", storeText.size(), unchanged.size());
   FUZZ_CHECK(text.fileBytes(unchanged) == joined(kept), "the file is not written back as it was");
 
   // A key no line of the input names (the store's keys ignore case): its one new line is all that
