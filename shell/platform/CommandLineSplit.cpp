@@ -7,24 +7,6 @@ bool isBlank(char c)
   return c == ' ' || c == '\t';
 }
 
-// The program name: quotes only group, backslashes have no special meaning.
-std::string::size_type readProgramName(const std::string& text, std::string& name)
-{
-  std::string::size_type at = 0;
-  bool quoted = false;
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '"') {
-      quoted = !quoted;
-      continue;
-    }
-    if (!quoted && isBlank(c))
-      break;
-    name += c;
-  }
-  return at;
-}
-
 // One following argument starting at `at` (not a blank); returns the position after it.
 std::string::size_type readArgument(const std::string& text, std::string::size_type at, std::string& argument)
 {
@@ -81,16 +63,6 @@ void appendArguments(const std::string& text, std::string::size_type at, std::ve
 }
 
 }  // namespace
-
-std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine)
-{
-  std::vector<std::string> arguments;
-  std::string program;
-  const std::string::size_type at = readProgramName(commandLine, program);
-  arguments.push_back(program);
-  appendArguments(commandLine, at, arguments);
-  return arguments;
-}
 
 std::vector<std::string> splitWindowsArguments(const std::string& text)
 {

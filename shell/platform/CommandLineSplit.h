@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
-// The first argument (the program) ends at the first blank outside double quotes and takes its
-// quotes literally apart from grouping. In the others: blanks (space, tab) separate outside quotes;
-// 2n backslashes before a double quote give n backslashes and the quote groups; 2n+1 give n and a
-// literal quote; other backslashes are literal; inside quotes, two double quotes give one.
-std::vector<std::string> splitWindowsCommandLine(const std::string& commandLine);
-
-// The same rules for the text after a command line's program name: every argument is read with
-// the rules of the arguments that follow the program.
+// The text after a command line's program name, read with the rules of the arguments that follow
+// the program: blanks (space, tab) separate outside quotes; 2n backslashes before a double quote
+// give n backslashes and the quote groups; 2n+1 give n and a literal quote; other backslashes are
+// literal; inside quotes, two double quotes give one.
 std::vector<std::string> splitWindowsArguments(const std::string& text);

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -50,11 +52,46 @@ private:
   int fd;
 };
 
+// The new file of a write is named after the file it replaces: ".<name>." and the six letters or
+// digits the system picks for it.
+constexpr std::size_t replacementLetters = 6;
+
+std::string replacementPrefix(const std::string& target)
+{
+  return "." + nameOf(target) + ".";
+}
+
+bool isReplacementName(const std::string& name, const std::string& prefix)
+{
+  if (name.size() != prefix.size() + replacementLetters || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (std::size_t at = prefix.size(); at < name.size(); ++at) {
+    const char c = name[at];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+      return false;
+  }
+  return true;
+}
+
+// Tests only: how long a write waits before its sync, so that a test can end the program there.
+void waitBeforeSyncForTests()
+{
+  const char* text = std::getenv("BREVLAN_TEST_SETTINGS_SYNC_DELAY_MS");
+  if (text == nullptr)
+    return;
+  const unsigned long milliseconds = std::strtoul(text, nullptr, 10);
+  struct timespec delay {};
+  delay.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  delay.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+}
+
 // A new file next to the one it will replace; removed unless it has been renamed into place.
 class ReplacementFile {
 public:
   explicit ReplacementFile(const std::string& target)
-      : path(folderOf(target) + "/." + nameOf(target) + ".XXXXXX"),
+      : path(folderOf(target) + "/" + replacementPrefix(target) + std::string(replacementLetters, 'X')),
         file(::mkostemp(&path[0], O_CLOEXEC)),
         error(file.valid() ? 0 : errno)
   {
@@ -87,6 +124,7 @@ public:
         return errno;
       done += static_cast<std::size_t>(count);
     }
+    waitBeforeSyncForTests();
     if (::fsync(file.get()) != 0)
       return errno;
     closed = true;
@@ -115,6 +153,13 @@ int kindError(const struct stat& info)
   if (S_ISREG(info.st_mode))
     return 0;
   return S_ISDIR(info.st_mode) ? EISDIR : notARegularFile;
+}
+
+// The mode of a file that replaces one of mode `old`: the same, when the owner can read and write it.
+mode_t keptMode(mode_t old)
+{
+  const mode_t ownerReadWrite = S_IRUSR | S_IWUSR;
+  return (old & ownerReadWrite) == ownerReadWrite ? old & 07777 : ownerReadWrite;
 }
 
 // The rename itself reaches the disk with its folder.
@@ -211,7 +256,7 @@ int writeSettingsFile(const std::string& path, const std::string& bytes)
   if (::stat(target.c_str(), &info) == 0) {
     if (const int kind = kindError(info))
       return kind;
-    mode = info.st_mode & 07777;
+    mode = keptMode(info.st_mode);
   }
   ReplacementFile replacement(target);
   if (replacement.failure() != 0)
@@ -222,4 +267,48 @@ int writeSettingsFile(const std::string& path, const std::string& bytes)
     return failed;
   syncFolder(folderOf(target));
   return 0;
+}
+
+namespace {
+
+bool isBefore(const struct timespec& a, const struct timespec& b)
+{
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Closes the folder listing at the end of its scope.
+struct FolderListing {
+  explicit FolderListing(const std::string& folder) : listing(::opendir(folder.c_str())) {}
+  ~FolderListing()
+  {
+    if (listing != nullptr)
+      ::closedir(listing);
+  }
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+
+  DIR* const listing;
+};
+
+}  // namespace
+
+void removeCutShortWrites(const std::string& path, const struct timespec& before)
+{
+  int error = 0;
+  const std::string target = settingsWriteTarget(path, error);
+  if (target.empty())
+    return;
+  const std::string prefix = replacementPrefix(target);
+  const FolderListing folder(folderOf(target));
+  if (folder.listing == nullptr)
+    return;
+  const int folderFd = ::dirfd(folder.listing);
+  while (const struct dirent* entry = ::readdir(folder.listing)) {
+    struct stat info {};
+    if (!isReplacementName(entry->d_name, prefix) ||
+        ::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && isBefore(info.st_mtim, before))
+      ::unlinkat(folderFd, entry->d_name, 0);
+  }
 }

@@ -3,6 +3,7 @@
 // as it was. Plain system calls: nothing here logs, the caller decides what a failure means.
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 // Settings are a few short lines; a file beyond this size is not ours to parse (and reading it
@@ -32,9 +33,18 @@ SettingsFileRead readSettingsFile(const std::string& path);
 std::string settingsWriteTarget(const std::string& path, int& error);
 
 // Replaces the file that `path` leads to (through its links, which stay) with `bytes`: written to a
-// new file next to the target, synced, then renamed over it, so the file is at every moment either
-// the old one whole or the new one whole. The target's permission bits are kept (0600 for a new
-// file). A target that is neither a regular file nor absent is not replaced (a link to /dev/null
-// stays one): EISDIR for a folder, notARegularFile for the rest. 0 on success, else the system's
-// error number; on every failure the new file is gone.
+// new file next to the target (".<name>.XXXXXX"), synced, then renamed over it, so the file is at
+// every moment either the old one whole or the new one whole. The target's permission bits are kept
+// when they let its owner read and write it; otherwise, and for a new file, the file gets 0600 (a
+// file the owner cannot read would be unreadable at the next start). A target that is neither a
+// regular file nor absent is not replaced (a link to /dev/null stays one): EISDIR for a folder,
+// notARegularFile for the rest. 0 on success, else the system's error number; on every failure the
+// new file is gone. With BREVLAN_TEST_SETTINGS_SYNC_DELAY_MS set (tests only), the write waits that
+// long before the sync, so that a test can end the program inside it.
 int writeSettingsFile(const std::string& path, const std::string& bytes);
+
+// Removes the new files that writes of `path` left when they were cut short (the program killed
+// inside one): files of the write's own name pattern next to the file it replaces, regular, owned
+// by this user and last changed before `before` (the start of this run, so that a write under way
+// is never touched). Anything else stays.
+void removeCutShortWrites(const std::string& path, const struct timespec& before);

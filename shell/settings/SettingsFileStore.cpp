@@ -6,6 +6,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace {
 
 // The toolkit's window persistence keeps its values under this group.
@@ -23,6 +28,36 @@ wxString errorCause(const wxString& path, int error)
   return wxString::Format("%s: error %d", path, error);
 }
 
+// The start of this run: new files of writes older than this were left by earlier runs.
+const struct timespec runStart = [] {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+// A file that is there but could not be read. A folder or anything else that is not a file in its
+// place is refused by every write anyway, under the same cause.
+bool couldNotReadFile(const SettingsFileRead& read)
+{
+  return read.outcome == SettingsFileRead::Failed && read.error != EISDIR && read.error != notARegularFile;
+}
+
+// "line 3" or "lines 3, 7 and 9", naming at most the first ten.
+wxString lineNumbers(const std::vector<std::size_t>& lines)
+{
+  constexpr std::size_t named = 10;
+  wxString text = lines.size() == 1 ? "line " : "lines ";
+  const std::size_t shown = std::min(lines.size(), named);
+  for (std::size_t at = 0; at < shown; ++at) {
+    if (at > 0)
+      text += at + 1 == lines.size() ? " and " : ", ";
+    text << lines[at];
+  }
+  if (lines.size() > named)
+    text << " and " << lines.size() - named << " more";
+  return text;
+}
+
 // What went wrong, in words.
 wxString describe(int error)
 {
@@ -34,7 +69,9 @@ wxString describe(int error)
 namespace settingsdetail {
 
 SettingsSource::SettingsSource(const wxString& path)
-    : read(readSettingsFile(fileBytes(path))), stream(read.bytes.data(), read.bytes.size())
+    : read(readSettingsFile(fileBytes(path))),
+      text(read.bytes),
+      stream(text.storeText().data(), text.storeText().size())
 {
 }
 
@@ -42,11 +79,13 @@ SettingsSource::SettingsSource(const wxString& path)
 
 SettingsFileStore::SettingsFileStore(const wxString& path)
     : SettingsSource(path),
-      wxFileConfig(stream),
+      wxFileConfig(stream, wxConvUTF8),
       path(path),
-      keepDamagedFile(read.outcome == SettingsFileRead::TooLarge)
+      keepDamagedFile(read.outcome == SettingsFileRead::TooLarge),
+      keepUnreadFile(couldNotReadFile(read))
 {
   DisableAutoSave();
+  removeCutShortWrites(fileBytes(path), runStart);
   reportRead();
 }
 
@@ -63,6 +102,7 @@ void SettingsFileStore::reportRead() const
         wxString::Format("%s cannot be read (%s); the defaults are used.", path, describe(read.error)));
     return;
   }
+  reportHeldLines();
   if (read.outcome == SettingsFileRead::TooLarge)
     reportSettingsProblem(path + ": too large",
                           wxString::Format("%s is larger than %zu bytes and is read as damaged: the defaults are "
@@ -70,18 +110,38 @@ void SettingsFileStore::reportRead() const
                                            path, settingsFileLimit));
 }
 
+void SettingsFileStore::reportHeldLines() const
+{
+  const std::vector<std::size_t>& lines = text.heldLines();
+  if (lines.empty())
+    return;
+  const bool one = lines.size() == 1;
+  reportSettingsProblem(
+      path + ": lines not read",
+      wxString::Format("%s: %s %s not UTF-8 text: %s kept as %s and not read.", path, lineNumbers(lines),
+                       one ? "is" : "are", one ? "it is" : "they are", one ? "it stands" : "they stand"));
+}
+
 bool SettingsFileStore::Flush(bool)
 {
   if (!unsaved || keepDamagedFile)
     return true;
-  wxMemoryOutputStream text;
+  if (keepUnreadFile) {
+    reportSettingsProblem(path + ": not saved",
+                          wxString::Format("%s is left as it is because it could not be read: the changes "
+                                           "of this run are not saved.",
+                                           path));
+    return false;
+  }
+  wxMemoryOutputStream output;
   {
     const SettingsLogScope quiet;
-    if (!Save(text, wxConvUTF8))
+    if (!Save(output, wxConvUTF8))
       return false;
   }
-  std::string bytes(text.GetLength(), '\0');
-  text.CopyTo(&bytes[0], bytes.size());
+  std::string written(output.GetLength(), '\0');
+  output.CopyTo(&written[0], written.size());
+  const std::string bytes = text.fileBytes(written);
   makePrivateFolder(wxFileName(path).GetPath());
   const int error = writeSettingsFile(fileBytes(path), bytes);
   if (error != 0) {

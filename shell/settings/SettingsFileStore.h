@@ -3,6 +3,7 @@
 // file's reading and writing our own (bounded, atomic, links kept, nothing left behind).
 
 #include "settings/SettingsFile.h"
+#include "settings/SettingsText.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
@@ -13,16 +14,20 @@ namespace settingsdetail {
 struct SettingsSource {
   explicit SettingsSource(const wxString& path);
   SettingsFileRead read;
+  SettingsText text;
   wxMemoryInputStream stream;
 };
 
 }  // namespace settingsdetail
 
 // Commits every change at once instead of waiting for the program's end. A file that cannot be
-// read, or is larger than settingsFileLimit (read as damaged), gives the defaults; a damaged file
-// stays on disk until a setting is changed (window positions alone do not replace it). Values that
-// are not what the key holds read as absent, so that the caller's default applies. Failures become
-// one information record per cause, never a message box.
+// read, or is larger than settingsFileLimit (read as damaged), gives the defaults. A file that is
+// there but could not be read whole is never replaced in this run: its values are unknown, so the
+// changes of this run stay in memory. A damaged file stays on disk until a setting is changed
+// (window positions alone do not replace it). Lines that are not UTF-8 text are not read and are
+// written back as they stand. Values that are not what the key holds read as absent, so that the
+// caller's default applies. Failures become one information record per cause, never a message box.
+// New files that writes cut short in earlier runs left next to the file are removed at the start.
 class SettingsFileStore : private settingsdetail::SettingsSource, public wxFileConfig {
 public:
   explicit SettingsFileStore(const wxString& path);
@@ -46,10 +51,12 @@ protected:
 
 private:
   void reportRead() const;
+  void reportHeldLines() const;
   // Notes a change of `key` (relative to the current group) and writes the file.
   void commit(const wxString& key);
 
   const wxString path;
   bool unsaved = false;
   bool keepDamagedFile = false;
+  const bool keepUnreadFile;
 };

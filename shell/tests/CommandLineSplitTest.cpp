@@ -2,6 +2,7 @@
 #include "server/ServerCommandLine.h"
 
 #include "CommandLineCases.h"
+#include "CommandLineReference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,17 @@ namespace {
 
 class WindowsCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(WindowsCommandLine, SplitsAsTheCRunTimeDoes)
+// The independent reading of the C run-time's rules that the arguments are held to, itself held to
+// the table.
+TEST_P(WindowsCommandLine, TheReferenceSplitsAsTheCRunTimeDoes)
 {
-  EXPECT_EQ(splitWindowsCommandLine(GetParam().line), GetParam().arguments) << GetParam().line;
+  EXPECT_EQ(referenceCommandLineSplit(GetParam().line), GetParam().arguments) << GetParam().line;
 }
 
-// After the program name, the text splits as the arguments of a whole line do.
-TEST_P(WindowsCommandLine, ArgumentsAloneSplitAsAfterAProgramName)
+// After a program name, the text splits as the C run-time splits the arguments of a whole line.
+TEST_P(WindowsCommandLine, ArgumentsSplitAsAfterAProgramName)
 {
-  const std::vector<std::string> whole = splitWindowsCommandLine("program " + GetParam().line);
+  const std::vector<std::string> whole = referenceCommandLineSplit("program " + GetParam().line);
   EXPECT_EQ(splitWindowsArguments(GetParam().line), std::vector<std::string>(whole.begin() + 1, whole.end()))
       << GetParam().line;
 }

@@ -39,6 +39,24 @@ std::string logContents()
   return logText()->GetValue().ToStdString(wxConvUTF8);
 }
 
+// Asks the control to be drawn again and runs the event loop until it has been, and the drawing
+// has reached the X server.
+bool drawnAgain(wxWindow* control)
+{
+  bool drawn = false;
+  GtkWidget* const widget = control->GetHandle();
+  const auto noteDrawn = +[](GtkWidget*, cairo_t*, gpointer flag) -> gboolean {
+    *static_cast<bool*>(flag) = true;
+    return FALSE;
+  };
+  const gulong handler = g_signal_connect_after(widget, "draw", G_CALLBACK(noteDrawn), &drawn);
+  gtk_widget_queue_draw(widget);
+  const bool done = guitest::runUntil([&] { return drawn; });
+  g_signal_handler_disconnect(widget, handler);
+  gdk_display_sync(gtk_widget_get_display(widget));
+  return done;
+}
+
 class LogWindowTest : public testing::Test {
 protected:
   void SetUp() override
@@ -84,8 +102,8 @@ TEST_F(LogWindowTest, ShowsRecordsWithTheirTimeFromGuiLoggerStartedOn)
       "\\[\\d\\d:\\d\\d:\\d\\d\\] Server error: first line\nsecond line\n");
   EXPECT_TRUE(std::regex_match(logContents(), expected)) << logContents();
 
-  // What the user sees (kept when BREVLAN_SCREENSHOT_DIR names a folder).
-  guitest::runUntil([] { return false; }, std::chrono::milliseconds(500));
+  // What the user sees (kept when BREVLAN_SCREENSHOT_DIR names a folder), once the lines are drawn.
+  ASSERT_TRUE(drawnAgain(logText()));
   const std::string shot = guitest::GuiSession::get().folder() + "/log-window.png";
   EXPECT_EQ(traytest::runProgram("import", {"-window", "root", shot}), 0);
   if (const char* keep = std::getenv("BREVLAN_SCREENSHOT_DIR"))

@@ -1,5 +1,6 @@
-// The settings file on disk: what a failed write leaves (nothing), links kept, the bound on its
-// size, and one record per cause.
+// The settings file on disk: what a failed write leaves (nothing), links kept, the mode a write
+// gives, the bound on its size, lines that are not UTF-8, the new files of writes cut short, and one
+// record per cause.
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 
@@ -11,6 +12,7 @@
 
 #include <wx/config.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -165,6 +168,40 @@ TEST_F(SettingsFile, ModeOfAnExistingFileIsKeptAndANewFileIsPrivate)
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+struct ModeCase {
+  const char* name;
+  mode_t before;
+  mode_t after;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class ReplacedFileMode : public SettingsFile, public testing::WithParamInterface<ModeCase> {};
+
+// A mode that keeps its owner from reading or writing the file would make the next start fail the
+// same way: the new file is private instead.
+TEST_P(ReplacedFileMode, IsKeptOnlyWhenTheOwnerCanReadAndWrite)
+{
+  testsupport::writeFile(settingsPath(), "ExitMode=1\n");
+  ASSERT_EQ(::chmod(settingsPath().c_str(), GetParam().before), 0);
+  ASSERT_EQ(writeSettingsFile(settingsPath(), "ExitMode=2\n"), 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(settingsPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, GetParam().after);
+  EXPECT_EQ(testsupport::readFile(settingsPath()), "ExitMode=2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplacedFileMode,
+                         testing::Values(ModeCase{"OwnerOnly", 0600, 0600}, ModeCase{"GroupReads", 0640, 0640},
+                                         ModeCase{"AllRead", 0644, 0644}, ModeCase{"OwnerRunsToo", 0700, 0700},
+                                         ModeCase{"Nobody", 0, 0600}, ModeCase{"OwnerReadsOnly", 0400, 0600},
+                                         ModeCase{"OwnerWritesOnly", 0200, 0600}, ModeCase{"AllReadOnly", 0444, 0600},
+                                         ModeCase{"OthersOnly", 0066, 0600}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SettingsFile, APipeInItsPlaceNeitherHoldsTheStartNorIsReplaced)
 {
   fs::create_directories(folder / "Brevlan");
@@ -243,6 +280,165 @@ TEST_F(SettingsFile, AFileBeyondTheBoundIsKeptUntilASettingChanges)
   EXPECT_NE(written.find("HideOnStart=1\n"), std::string::npos) << written;
   EXPECT_NE(written.find("[Persistent_Options/Window/MainWindow2]\nx=10\ny=20\n"), std::string::npos) << written;
   EXPECT_EQ(namesIn(folder / "Brevlan"), std::set<std::string>{"settings.ini"});
+}
+
+using namespace std::string_literals;
+
+struct LinesCase {
+  const char* name;
+  std::string file;
+  // ExitMode and LastOpenFolder (UTF-8) as read.
+  int exitMode;
+  std::string folder;
+  // What the record says after "Settings: <file>: "; empty for no record.
+  std::string record;
+  // The file after ExitMode is set to 2.
+  std::string after;
+};
+
+void PrintTo(const LinesCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class SettingsLines : public SettingsFile, public testing::WithParamInterface<LinesCase> {};
+
+// The file is read as UTF-8 line by line: a line that is not UTF-8 text holds no value, is named in
+// one record and is written back as it stands; every other value reads, and stays, as it was.
+TEST_P(SettingsLines, ALineThatIsNotUtf8ChangesNoOtherValue)
+{
+  const LinesCase& lines = GetParam();
+  testsupport::writeFile(settingsPath(), lines.file);
+  const LogCapture log;
+  EXPECT_EQ(getExitMode(), lines.exitMode);
+  EXPECT_EQ(std::string(settingsStore().Read("LastOpenFolder", wxString()).utf8_str()), lines.folder);
+  setExitMode(2);
+  EXPECT_EQ(testsupport::readFile(settingsPath()), lines.after);
+  std::vector<std::string> expected;
+  if (!lines.record.empty())
+    expected.push_back("Settings: " + settingsPath() + ": " + lines.record);
+  std::vector<std::string> records;
+  for (const auto& record : log.records)
+    records.push_back(record.second);
+  EXPECT_EQ(records, expected);
+
+  // The next run reads the same.
+  closeSettingsStore();
+  EXPECT_EQ(getExitMode(), 2);
+  EXPECT_EQ(std::string(settingsStore().Read("LastOpenFolder", wxString()).utf8_str()), lines.folder);
+}
+
+const std::string folderInUtf8 = "/srv/M\xC3\xBCsik";
+const std::string oneLine = " is not UTF-8 text: it is kept as it stands and not read.";
+
+std::string manyBadLines()
+{
+  std::string text;
+  for (int line = 0; line < 12; ++line)
+    text += "x\xFF\n";
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsLines,
+    testing::Values(
+        // The lines under a group header with a bad byte stay in that group, as they were.
+        LinesCase{"LatinOneGroupName", "LastOpenFolder=" + folderInUtf8 + "\n[caf\xE9]\nExitMode=1\n", 0, folderInUtf8,
+                  "line 2" + oneLine, "LastOpenFolder=" + folderInUtf8 + "\nExitMode=2\n[caf\xE9]\nExitMode=1\n"},
+        LinesCase{"LatinOneValue", "ExitMode=1\nLastOpenFolder=/srv/M\xFCsik\n", 1, "", "line 2" + oneLine,
+                  "ExitMode=2\nLastOpenFolder=/srv/M\xFCsik\n"},
+        LinesCase{"CrLfAndCrEnds", "ExitMode=1\r\nbad \xFF\rLastOpenFolder=" + folderInUtf8, 1, folderInUtf8,
+                  "line 2" + oneLine, "ExitMode=2\nbad \xFF\nLastOpenFolder=" + folderInUtf8 + "\n"},
+        LinesCase{"Overlong",
+                  "LastOpenFolder=/srv/\xC0\xAF"
+                  "etc\nExitMode=1\n",
+                  1, "", "line 1" + oneLine,
+                  "LastOpenFolder=/srv/\xC0\xAF"
+                  "etc\nExitMode=2\n"},
+        LinesCase{"Surrogate", "LastOpenFolder=/srv/\xED\xA0\x80\nExitMode=1\n", 1, "", "line 1" + oneLine,
+                  "LastOpenFolder=/srv/\xED\xA0\x80\nExitMode=2\n"},
+        LinesCase{"BeyondUnicode", "LastOpenFolder=/srv/\xF4\x90\x80\x80\nExitMode=1\n", 1, "", "line 1" + oneLine,
+                  "LastOpenFolder=/srv/\xF4\x90\x80\x80\nExitMode=2\n"},
+        // The store would cut the line at the NUL when it writes it.
+        LinesCase{"NulByte", "ExitMode=1\0junk\nLastOpenFolder="s + folderInUtf8 + "\n", 0, folderInUtf8,
+                  "line 1" + oneLine, "ExitMode=1\0junk\nLastOpenFolder="s + folderInUtf8 + "\nExitMode=2\n"},
+        LinesCase{"CutShortAtTheEnd", "ExitMode=1\nLastOpenFolder=/srv/caf\xC3", 1, "", "line 2" + oneLine,
+                  "ExitMode=2\nLastOpenFolder=/srv/caf\xC3\n"},
+        LinesCase{"HeaderWithEscapedBracket", "LastOpenFolder=" + folderInUtf8 + "\n[a\\]\xE9]\nExitMode=1\n", 0,
+                  folderInUtf8, "line 2" + oneLine,
+                  "LastOpenFolder=" + folderInUtf8 + "\nExitMode=2\n[a\\]\xE9]\nExitMode=1\n"},
+        // Not a header, so the lines under it stay in the group above.
+        LinesCase{"UnclosedHeader", "[caf\xE9\nExitMode=1\n", 1, "", "line 1" + oneLine, "[caf\xE9\nExitMode=2\n"},
+        LinesCase{"LooksLikeTheStandIn",
+                  ";\x01"
+                  "2\nbad\xFF\nExitMode=1\n",
+                  1, "", "line 2" + oneLine,
+                  ";\x01"
+                  "2\nbad\xFF\nExitMode=2\n"},
+        LinesCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF"
+                  "ExitMode=1\nLastOpenFolder=" +
+                      folderInUtf8 + "\n",
+                  1, folderInUtf8, "", "ExitMode=2\nLastOpenFolder=" + folderInUtf8 + "\n"},
+        LinesCase{"TwelveBadLines", manyBadLines() + "ExitMode=1\n", 1, "",
+                  "lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more are not UTF-8 text: they are kept as they stand "
+                  "and not read.",
+                  manyBadLines() + "ExitMode=2\n"}),
+    [](const testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
+
+// Sets a file's last change an hour back, before this run started.
+void makeOld(const std::string& path)
+{
+  struct timespec times[2]{};
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Only the new files of earlier writes go: named as a write names them, next to the file, regular,
+// the user's own and older than this run.
+TEST_F(SettingsFile, NewFilesOfWritesCutShortGoAndLookAlikesStay)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root can give a look-alike to another user";
+  testsupport::writeFile(settingsPath(), "ExitMode=1\n");
+  const std::string brevlan = folder / "Brevlan";
+  for (const char* name : {".settings.ini.Ab12Cd", ".settings.ini.000000", ".settings.ini.zZzZzZ"}) {
+    testsupport::writeFile(brevlan + "/" + name, "ExitMode=2\n");
+    makeOld(brevlan + "/" + name);
+  }
+  const std::set<std::string> stay = {"settings.ini",          ".settings.ini.Other1", ".settings.ini.Ab12C",
+                                      ".settings.ini.Ab12Cd7", ".settings.ini.Ab-2Cd", "settings.ini.Ab12Cd",
+                                      ".registry.ini.Ab12Cd",  ".settings.ini.Fresh1", ".settings.ini.Link01",
+                                      ".settings.ini.Fold01"};
+  for (const std::string& name : stay) {
+    const std::string path = brevlan + "/" + name;
+    if (name == ".settings.ini.Link01")
+      fs::create_symlink("settings.ini", path);
+    else if (name == ".settings.ini.Fold01")
+      fs::create_directory(path);
+    else if (name != "settings.ini")
+      testsupport::writeFile(path, "");
+    if (name != ".settings.ini.Fresh1")
+      makeOld(path);
+  }
+  ASSERT_EQ(::lchown((brevlan + "/.settings.ini.Other1").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+
+  EXPECT_EQ(getExitMode(), 1);
+  EXPECT_EQ(namesIn(brevlan), stay);
+}
+
+// Writes go next to the end of a link, so their new files are looked for there.
+TEST_F(SettingsFile, NewFilesOfWritesCutShortGoNextToTheLinksTarget)
+{
+  fs::create_directories(folder / "Brevlan");
+  testsupport::writeFile(folder / "dotfiles/brevlan.ini", "ExitMode=1\n");
+  testsupport::writeFile(folder / "dotfiles/.brevlan.ini.Ab12Cd", "");
+  makeOld(folder / "dotfiles/.brevlan.ini.Ab12Cd");
+  fs::create_symlink("../dotfiles/brevlan.ini", settingsPath());
+  EXPECT_EQ(getExitMode(), 1);
+  EXPECT_EQ(namesIn(folder / "dotfiles"), std::set<std::string>{"brevlan.ini"});
 }
 
 }  // namespace

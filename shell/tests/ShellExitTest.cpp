@@ -3,8 +3,7 @@
 // holds the end with a box, leaves nothing behind and is reported once; every termination request
 // saves the windows' geometry; a linked settings file stays linked; a damaged (oversized) settings
 // file stays as it is.
-#include "TrayDriver.h"
-#include "WebWindowFixture.h"
+#include "SettingsProgramFixture.h"
 #include "XWindows.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,8 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::chrono::seconds endPatience(30);
 
 // A small disk of its own (tmpfs) mounted on a folder for the test's life.
 class SmallDisk {
@@ -66,68 +62,8 @@ private:
 // How the program is asked to end.
 enum class Ending { TrayExit, Terminate };
 
-class ShellExit : public WebWindowFixture {
+class ShellExit : public SettingsProgramFixture {
 protected:
-  std::string settingsFolder() const { return configFolder() + "/Brevlan"; }
-  std::string settingsPath() const { return settingsFolder() + "/settings.ini"; }
-  std::string shellOutput() const { return testsupport::readFile(folder / "shell-output.txt"); }
-
-  // Starts the program with its pages and waits for the main window, on the local page or the
-  // server's; 0 when it did not show.
-  unsigned long startWithMainWindow()
-  {
-    installWithPages();
-    start();
-    unsigned long window = 0;
-    testsupport::waitUntil(
-        [&] {
-          for (const char* title : {"Brevlan: server stopped", "Brevlan media: Home", "Brevlan Media Server"})
-            if ((window = shelltest::windowTitled(display(), title)) != 0)
-              return true;
-          return false;
-        },
-        webPatience);
-    return window;
-  }
-
-  // Whether a message box of the toolkit or of the program shows or was shown.
-  bool anyBox() const
-  {
-    for (const shelltest::XWindow& window : shelltest::titledWindows(display()))
-      for (const char* kind : {" Information", " Warning", " Error"})
-        if (window.title.find(kind) != std::string::npos)
-          return true;
-    return journal().find("\nbox ") != std::string::npos || journal().rfind("box ", 0) == 0;
-  }
-
-  // The log records of the settings store.
-  std::vector<std::string> settingsRecords() const
-  {
-    std::vector<std::string> records;
-    for (const std::string& line : logRecords(journalPath()))
-      if (line.find("\tSettings: ") != std::string::npos)
-        records.push_back(line);
-    return records;
-  }
-
-  // Files a failed write could have left next to the settings file.
-  std::vector<std::string> leftovers(const std::string& folderPath) const
-  {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folderPath)) {
-      const std::string name = entry.path().filename().string();
-      if (name != "settings.ini" && name != "registry.ini" && name != "filler")
-        names.push_back(name);
-    }
-    return names;
-  }
-
-  bool endedWithStatusZero()
-  {
-    const std::optional<int> status = program().waitForExit(endPatience);
-    return status.has_value() && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-  }
-
   void end(Ending ending)
   {
     if (ending == Ending::Terminate) {
@@ -135,17 +71,8 @@ protected:
       return;
     }
     // Exit is the menu's last item.
-    ASSERT_TRUE(traytest::useTrayMenu(display(), icon, {"Up", "Return"}));
+    ASSERT_TRUE(useTrayMenu({"Up", "Return"}));
   }
-
-  void startTray()
-  {
-    tray = traytest::startTrayer(display());
-    ASSERT_TRUE(tray) << "the tray did not show";
-  }
-
-  std::unique_ptr<testsupport::SpawnedProcess> tray;
-  std::string icon;
 };
 
 struct BrokenDiskCase {
@@ -178,11 +105,10 @@ TEST_P(UnwritableSettings, TheEndNeverWaitsOnABoxAndLeavesNothingBehind)
     // The defaults apply then: the server starts.
     fs::create_directories(settingsPath());
   }
-  startTray();
+  ASSERT_NO_FATAL_FAILURE(startTray());
   const unsigned long window = startWithMainWindow();
   ASSERT_NE(window, 0u) << journal();
-  icon = traytest::waitForDockedIcon(display());
-  ASSERT_FALSE(icon.empty()) << "the icon did not dock";
+  ASSERT_NO_FATAL_FAILURE(waitForIcon());
   // A new size for the main window, which it saves on the way out.
   shelltest::resizeWindow(display(), window, 640, 620);
   if (broken.diskFills)

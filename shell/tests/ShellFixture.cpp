@@ -46,10 +46,16 @@ testsupport::EnvironmentChanges ShellFixture::environment(const std::string& jou
           {"BREVLAN_TEST_JOURNAL", journal}};
 }
 
-std::unique_ptr<testsupport::SpawnedProcess> ShellFixture::runShell(const std::string& root, const std::string& journal)
+std::unique_ptr<testsupport::SpawnedProcess> ShellFixture::runShell(const std::string& root, const std::string& journal,
+                                                                    const testsupport::EnvironmentChanges& extra,
+                                                                    const std::vector<std::string>& launcher)
 {
-  return std::make_unique<testsupport::SpawnedProcess>(std::vector<std::string>{root + "/bin/Brevlan"},
-                                                       environment(journal), folder / "shell-output.txt",
+  testsupport::EnvironmentChanges changes = environment(journal);
+  for (const auto& change : extra)
+    changes[change.first] = change.second;
+  std::vector<std::string> arguments = launcher;
+  arguments.push_back(root + "/bin/Brevlan");
+  return std::make_unique<testsupport::SpawnedProcess>(arguments, changes, folder / "shell-output.txt",
                                                        folder.path().string());
 }
 

@@ -32,8 +32,12 @@ protected:
   // The environment of a program run: private home, config and runtime folders, the X server.
   testsupport::EnvironmentChanges environment(const std::string& journal) const;
 
-  // Starts the installed program; `journal` receives its test journal (empty: none).
-  std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal);
+  // Starts the installed program; `journal` receives its test journal (empty: none). `extra`
+  // changes the environment further; a `launcher` (a program and its arguments, such as setpriv)
+  // starts the program in its place.
+  std::unique_ptr<testsupport::SpawnedProcess> runShell(const std::string& root, const std::string& journal,
+                                                        const testsupport::EnvironmentChanges& extra = {},
+                                                        const std::vector<std::string>& launcher = {});
 
   // The journal's lines but its log records.
   std::vector<std::string> journalLines(const std::string& journal) const;

@@ -83,6 +83,11 @@ void WebWindowFixture::start(bool withJournal)
   shell = runShell(installRoot(), withJournal ? journalPath() : std::string());
 }
 
+void WebWindowFixture::start(const testsupport::EnvironmentChanges& extra, const std::vector<std::string>& launcher)
+{
+  shell = runShell(installRoot(), journalPath(), extra, launcher);
+}
+
 std::string WebWindowFixture::fileUrl(const std::string& relative) const
 {
   return "file://" + spacesEscaped(installRoot() + "/" + relative);

@@ -30,6 +30,9 @@ protected:
 
   // Starts the program; without the journal its message boxes are real ones.
   void start(bool withJournal = true);
+  // Starts it with the journal, `extra` changes to its environment and through a `launcher`
+  // (see runShell).
+  void start(const testsupport::EnvironmentChanges& extra, const std::vector<std::string>& launcher = {});
   testsupport::SpawnedProcess& program() { return *shell; }
 
   const std::string& display() const { return xvfb.display(); }

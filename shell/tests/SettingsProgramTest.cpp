@@ -1,0 +1,236 @@
+// The settings file through the real program, on the days a user's file meets: a file the program
+// may not read is never replaced, a line that is not UTF-8 changes no other value, and the new files
+// of writes cut short (the program killed inside one) are gone at the next start.
+#include "SettingsProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user who is not the test's, and the owner a file keeps when it is not given to another.
+constexpr uid_t otherUser = 65534;
+constexpr uid_t sameOwner = static_cast<uid_t>(-1);
+
+// Only root may give a file to another user.
+bool canGiveFilesAway()
+{
+  return ::geteuid() == 0;
+}
+
+// The tray menu while the server runs: Advanced (after the first item, the four pages, Check For
+// Update and Hide All Windows), then its third item, Auto Start Server, or its fourth, Hide On Start.
+const std::vector<std::string> autoStartServerItem = {"Down", "Down", "Down",  "Down", "Down", "Down",
+                                                      "Down", "Down", "Right", "Down", "Down", "Return"};
+const std::vector<std::string> hideOnStartItem = {"Down", "Down",  "Down", "Down", "Down", "Down",  "Down",
+                                                  "Down", "Right", "Down", "Down", "Down", "Return"};
+
+struct FileFacts {
+  std::string bytes;
+  mode_t mode = 0;
+  uid_t owner = 0;
+};
+
+bool operator==(const FileFacts& a, const FileFacts& b)
+{
+  return a.bytes == b.bytes && a.mode == b.mode && a.owner == b.owner;
+}
+
+void PrintTo(const FileFacts& facts, std::ostream* out)
+{
+  *out << "mode " << std::oct << facts.mode << std::dec << ", owner " << facts.owner << ", \"" << facts.bytes << "\"";
+}
+
+FileFacts factsOf(const std::string& path)
+{
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return {};
+  return {testsupport::readFile(path), info.st_mode & 07777, info.st_uid};
+}
+
+// Starts the program without the rights that let root read any file, so that a file's mode and
+// owner decide as they would for a user; a user who is not root has none of them anyway.
+std::vector<std::string> withoutOverridingRights()
+{
+  if (::geteuid() != 0)
+    return {};
+  return {"setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"};
+}
+
+class SettingsProgram : public SettingsProgramFixture {
+protected:
+  std::string record(const std::string& text) const { return "log 3\tSettings: " + settingsPath() + text; }
+
+  // Waits until the journal holds `record` among its log records.
+  bool waitForRecord(const std::string& wanted) const
+  {
+    return testsupport::waitUntil(
+        [&] {
+          const std::vector<std::string> records = settingsRecords();
+          return std::find(records.begin(), records.end(), wanted) != records.end();
+        },
+        webPatience);
+  }
+
+  // The new files of writes next to the settings file.
+  std::vector<std::string> writesLeft() const
+  {
+    std::vector<std::string> names;
+    for (const std::string& name : leftovers(settingsFolder()))
+      if (name.rfind(".settings.ini.", 0) == 0)
+        names.push_back(name);
+    return names;
+  }
+};
+
+struct UnreadableCase {
+  const char* name;
+  mode_t mode;
+  uid_t owner;
+  // Whether a setting is changed in the tray menu before the end.
+  bool change;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class UnreadableSettings : public SettingsProgram, public testing::WithParamInterface<UnreadableCase> {};
+
+// The values are unknown, so the file stays as it is, mode and owner included; the defaults apply
+// (the server starts), and the changes of the run are said not to be saved.
+TEST_P(UnreadableSettings, TheFileKeepsItsBytesModeAndOwner)
+{
+  const UnreadableCase& unreadable = GetParam();
+  if (unreadable.owner != sameOwner && !canGiveFilesAway())
+    GTEST_SKIP() << "only root can give the file to another user";
+  setSettings("AutoStartServer=0\nHideOnStart=0\nExitMode=2\nLastOpenFolder=/srv/media\n");
+  ASSERT_EQ(::chown(settingsPath().c_str(), unreadable.owner, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(::chmod(settingsPath().c_str(), unreadable.mode), 0);
+  const FileFacts before = factsOf(settingsPath());
+  ASSERT_NO_FATAL_FAILURE(startTray());
+
+  ASSERT_NE(startWithMainWindow({}, withoutOverridingRights()), 0u) << journal() << shellOutput();
+  EXPECT_TRUE(waitForRecord(record(" cannot be read (Permission denied); the defaults are used."))) << journal();
+  ASSERT_TRUE(waitForJournal("state 2\t")) << journal();
+  const std::string notSaved =
+      record(" is left as it is because it could not be read: the changes of this run are not saved.");
+  if (unreadable.change) {
+    ASSERT_NO_FATAL_FAILURE(waitForIcon());
+    ASSERT_TRUE(useTrayMenu(autoStartServerItem));
+    EXPECT_TRUE(waitForRecord(notSaved)) << journal();
+  }
+  program().kill(SIGTERM);
+  EXPECT_TRUE(endedWithStatusZero()) << shellOutput();
+
+  EXPECT_EQ(factsOf(settingsPath()), before);
+  EXPECT_EQ(leftovers(settingsFolder()), std::vector<std::string>{});
+  EXPECT_FALSE(anyBox()) << journal();
+  // The main window's place, saved at the end, is a change too.
+  EXPECT_EQ(settingsRecords(),
+            (std::vector<std::string>{record(" cannot be read (Permission denied); the defaults are used."), notSaved}))
+      << journal();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettings,
+                         testing::Values(UnreadableCase{"ModeZeroNoChange", 0, sameOwner, false},
+                                         UnreadableCase{"ModeZeroChanged", 0, sameOwner, true},
+                                         UnreadableCase{"OtherOwnerChanged", 0600, otherUser, true}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A group name with one Latin-1 byte among UTF-8 values: after a change in the menu every other
+// line is the same byte for byte, the line itself too, and the log names it.
+TEST_F(SettingsProgram, ALineThatIsNotUtf8ChangesNoOtherValue)
+{
+  const std::string lines[] = {"AutoStartServer=1\n", "HideOnStart=1\n", "LastOpenFolder=/srv/M\xC3\xBCsik\n",
+                               "[caf\xE9]\n",
+                               "Name=Gr\xC3\xBC\xC3\x9F"
+                               "e\n"};
+  std::string text;
+  for (const std::string& line : lines)
+    text += line;
+  setSettings(text);
+  ASSERT_NO_FATAL_FAILURE(startTray());
+  installWithPages();
+  start();
+  ASSERT_TRUE(waitForJournal("state 2\t")) << journal();
+  ASSERT_NO_FATAL_FAILURE(waitForIcon());
+  ASSERT_TRUE(useTrayMenu(hideOnStartItem));
+  ASSERT_TRUE(
+      testsupport::waitUntil([&] { return settings().find("HideOnStart=0\n") != std::string::npos; }, webPatience))
+      << settings();
+
+  EXPECT_EQ(settings(), lines[0] + "HideOnStart=0\n" + lines[2] + lines[3] + lines[4]);
+  EXPECT_EQ(settingsRecords(), std::vector<std::string>{record(": line 4 is not UTF-8 text: it is kept as it "
+                                                               "stands and not read.")})
+      << journal();
+}
+
+// Three new files of cut-short writes go; what only looks like one (another user's, another name,
+// a link) stays.
+TEST_F(SettingsProgram, NewFilesOfEarlierWritesAreRemovedAtTheStart)
+{
+  if (!canGiveFilesAway())
+    GTEST_SKIP() << "only root can give a look-alike to another user";
+  setSettings("AutoStartServer=0\nHideOnStart=1\n");
+  const std::vector<std::string> cutShort = {".settings.ini.Ab12Cd", ".settings.ini.x9Y8z7", ".settings.ini.QQQQQQ"};
+  testsupport::writeFile(settingsFolder() + "/" + cutShort[0], "");
+  testsupport::writeFile(settingsFolder() + "/" + cutShort[1], "AutoStartServer=1\nHideOnStart=0\n");
+  testsupport::writeFile(settingsFolder() + "/" + cutShort[2], "AutoStartServer=1\n");
+  const std::vector<std::string> lookAlikes = {".registry.ini.Ab12Cd", ".settings.ini.Ab12C", ".settings.ini.Other1",
+                                               ".settings.ini.bak", "settings.ini.Ab12Cd"};
+  for (const std::string& name : lookAlikes)
+    testsupport::writeFile(settingsFolder() + "/" + name, "");
+  ASSERT_EQ(::chown((settingsFolder() + "/.settings.ini.Other1").c_str(), otherUser, static_cast<gid_t>(-1)), 0);
+
+  install(installRoot());
+  start();
+  ASSERT_TRUE(waitForJournal("started")) << journal() << shellOutput();
+  std::vector<std::string> left = leftovers(settingsFolder());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, lookAlikes);
+}
+
+// Ended inside a write (between writing the new file and its sync), the program leaves the old file
+// whole; the next start removes the new file and runs with the old values.
+TEST_F(SettingsProgram, AWriteCutShortLeavesTheOldFileAndNothingAfterTheNextStart)
+{
+  const std::string old = "AutoStartServer=0\nExitMode=1\n";
+  setSettings(old);
+  ASSERT_NE(startWithMainWindow({{"BREVLAN_TEST_SETTINGS_SYNC_DELAY_MS", "120000"}}), 0u) << journal();
+  // The end saves the main window's place.
+  program().kill(SIGTERM);
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] {
+        const std::vector<std::string> left = writesLeft();
+        std::error_code error;
+        return left.size() == 1 && fs::file_size(settingsFolder() + "/" + left[0], error) > old.size() && !error;
+      },
+      webPatience))
+      << "no write under way";
+  program().kill(SIGKILL);
+  ASSERT_TRUE(program().waitForExit(webPatience));
+  EXPECT_EQ(settings(), old);
+
+  testsupport::writeFile(journalPath(), "");
+  start();
+  ASSERT_TRUE(waitForJournal("started")) << journal() << shellOutput();
+  EXPECT_EQ(writesLeft(), std::vector<std::string>{});
+  EXPECT_EQ(settings(), old);
+  // The old values hold: no server is started.
+  EXPECT_EQ(journal().find("state 1\t"), std::string::npos) << journal();
+}
+
+}  // namespace
