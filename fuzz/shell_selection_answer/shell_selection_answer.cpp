@@ -105,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   }
   FUZZ_CHECK((result.outcome == SelectionOutcome::Text) == whole, "outcome %d, expected text: %d",
              static_cast<int>(result.outcome), whole);
-  FUZZ_CHECK(!whole || result.data == expected, "text of %zu bytes, expected %zu", result.data.size(),
-             expected.size());
+  FUZZ_CHECK(!whole || result.data == expected, "text of %zu bytes, expected %zu", result.data.size(), expected.size());
   return 0;
 }

@@ -81,11 +81,9 @@ TEST_P(MalformedAnswer, IsRefusedLikeAnUnreadableClipboard)
 
 INSTANTIATE_TEST_SUITE_P(Answers, MalformedAnswer,
                          testing::Values(BadAnswer{"IncrementalSizeNotANumber", "incr-size=zz"},
-                                         BadAnswer{"WrongType", "type-string"},
-                                         BadAnswer{"WrongFormat", "format16"},
+                                         BadAnswer{"WrongType", "type-string"}, BadAnswer{"WrongFormat", "format16"},
                                          BadAnswer{"PropertyNeverWritten", "no-property"},
-                                         BadAnswer{"PieceGone", "piece-gone"},
-                                         BadAnswer{"NoAnswer", "silent"}),
+                                         BadAnswer{"PieceGone", "piece-gone"}, BadAnswer{"NoAnswer", "silent"}),
                          [](const testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
 
 // An owner that sends a byte every 500 ms for 30 s: the read ends at its deadline, and the window
