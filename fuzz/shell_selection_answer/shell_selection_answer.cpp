@@ -2,7 +2,7 @@
 // answer is read from the input as a type byte, a format byte, a byte telling whether more data
 // waits behind it, a length byte and that many bytes of data. The reader never throws and gives
 // text only when every answer was UTF-8 text (or, for an incremental transfer, a 32-bit size within
-// the bound followed by text pieces and the empty piece that ends them), and then exactly the
+// the bound, or none, followed by text pieces and the empty piece that ends them), and then exactly the
 // pieces' bytes, within the bound.
 #include "platform/SelectionTransfer.h"
 
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool sized = first.format == 32 && first.data.size() >= sizeof announced;
     if (sized)
       std::memcpy(&announced, first.data.data(), sizeof announced);
-    whole = sized && announced <= maxBytes && wholePieces(pieces, expected);
+    whole = (first.data.empty() || (sized && announced <= maxBytes)) && wholePieces(pieces, expected);
   } else {
     whole = isText(first) && first.data.size() <= maxBytes;
     expected = first.data;

@@ -23,7 +23,10 @@ bool SelectionTransfer::finish(SelectionOutcome verdict)
 bool SelectionTransfer::first(const PropertyAnswer& answer)
 {
   if (answer.type == AnswerType::Incremental) {
-    // The announced size is one 32-bit item; it is a lower bound of what the owner will send.
+    // The announced size is one 32-bit item, a lower bound of what the owner will send; some
+    // owners announce none.
+    if (answer.data.empty())
+      return true;
     unsigned long announced = 0;
     if (answer.format != 32 || answer.data.size() < sizeof announced)
       return finish(SelectionOutcome::NoText);

@@ -75,7 +75,7 @@ protected:
   // the call and sets the title "main answered <value>".
   void setPages(const std::string& mainCall, const std::string& holderExtra)
   {
-  setServerPage("face/index.html", pageRunning(R"(
+    setServerPage("face/index.html", pageRunning(R"(
     var box = document.createElement('textarea');
     document.body.appendChild(box);
     brevlan.call('newWin', [location.origin + '/face/holder.html']).then(function () {
@@ -88,9 +88,9 @@ protected:
       };
       document.title = 'main ready';
     });)"));
-  // The holder takes a turn and never calls.
-  // It makes itself small first, so that the main window can be clicked beside it.
-  setServerPage("face/holder.html", pageRunning(holderExtra + R"(
+    // The holder takes a turn and never calls.
+    // It makes itself small first, so that the main window can be clicked beside it.
+    setServerPage("face/holder.html", pageRunning(holderExtra + R"(
     brevlan.call('resizeTo', [300, 350]).then(function () {
       window.addEventListener('brevlanturn', function () { document.title = 'holding'; });
       window.webkit.messageHandlers.brevlanTurn.postMessage('');

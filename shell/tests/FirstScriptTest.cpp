@@ -100,7 +100,8 @@ TEST_F(WebWindowFixture, ServerRedirectToAnotherOriginGetsNoClipboard)
     function tryTrusted() {
       t.value = ''; t.focus(); document.execCommand('paste');
       if (t.value === '') { setTimeout(tryTrusted, 100); return; }
-      location.href = '/redirect?to=)" + target + R"(';
+      location.href = '/redirect?to=)" + target +
+                                               R"(';
     }
     tryTrusted();)"));
   const std::string secretFile = folder / "secret.txt";
