@@ -11,7 +11,7 @@
 #include <cstddef>
 
 // The longest a whole read may take.
-constexpr std::chrono::seconds selectionReadTime(2);
+constexpr std::chrono::seconds selectionReadTime(5);
 // The most pieces an incremental transfer may come in.
 constexpr std::size_t maxSelectionPieces = 16384;
 

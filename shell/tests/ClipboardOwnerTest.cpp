@@ -20,7 +20,7 @@ const std::string stoppedServer = "AutoStartServer=0\n";
 const std::string noArguments = "textSet command requires two arguments";
 
 // The page calls textSet with whatever the clipboard holds (the protocol without a turn), then
-// tells how the call went: the value stored, and whether the call ended within 4 s.
+// tells how the call went: the value stored, and whether the call ended within 8 s.
 const std::string directCall = R"(
   function callTextSet() {
     var started = Date.now();
@@ -28,7 +28,7 @@ const std::string directCall = R"(
       window.removeEventListener('brevlanreturn', first);
       var took = Date.now() - started;
       brevlan.call('textGet', ['k']).then(function (value) {
-        document.title = 'answered ' + JSON.stringify(value) + (took < 4000 ? ' in time' : ' after ' + took + ' ms');
+        document.title = 'answered ' + JSON.stringify(value) + (took < 8000 ? ' in time' : ' after ' + took + ' ms');
       });
     });
     document.title = 'calling';

@@ -60,7 +60,7 @@ TEST_P(FirstScript, ReachesTheBridgeWithoutATurn)
       brevlan.call('openWin', ['First', location.origin + '/face/first.html', 'first', 500, 500]);)"));
     setServerPage("face/first.html", protocolPage);
   } else {
-    installWithPages({"--ready-delay=1000"});
+    installWithPages({"--ready-delay=3000"});
     setServerPage("face/index.html", protocolPage);
   }
   start();
