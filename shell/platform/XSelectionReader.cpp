@@ -1,19 +1,13 @@
 #include "platform/XSelectionReader.h"
 
+#include "platform/LoopingWait.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <poll.h>
-
-#include <chrono>
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// An owner that does not answer within this time offers nothing.
-constexpr std::chrono::seconds ownerPatience(2);
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -29,56 +23,58 @@ struct Transfer {
   Display* display;
   Window window;
   Atom property;
+  Atom text;
   Atom incremental;
+  LoopDeadline deadline;
 };
 
 // Waits for the next event of `type` on the transfer's window; false when none came in time.
 bool waitForEvent(const Transfer& transfer, int type, XEvent& event)
 {
-  const Clock::time_point deadline = Clock::now() + ownerPatience;
   while (true) {
     if (XCheckTypedWindowEvent(transfer.display, transfer.window, type, &event))
       return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0)
-      return false;
-    pollfd descriptor{ConnectionNumber(transfer.display), POLLIN, 0};
-    if (::poll(&descriptor, 1, static_cast<int>(left.count())) < 0)
+    if (!waitReadableWhileLoopRuns(ConnectionNumber(transfer.display), transfer.deadline))
       return false;
     XPending(transfer.display);
   }
 }
 
-struct Property {
-  Atom type = None;
-  unsigned long bytesAfter = 0;
-  std::string data;
-};
+AnswerType answerType(const Transfer& transfer, Atom type)
+{
+  if (type == None)
+    return AnswerType::Missing;
+  if (type == transfer.text)
+    return AnswerType::Utf8Text;
+  if (type == transfer.incremental)
+    return AnswerType::Incremental;
+  return AnswerType::Other;
+}
 
 // Reads (and with `remove` deletes) the property, at most `maxBytes` of it.
-Property readProperty(const Transfer& transfer, std::size_t maxBytes, bool remove)
+PropertyAnswer readProperty(const Transfer& transfer, std::size_t maxBytes, bool remove)
 {
-  Property property;
-  int format = 0;
+  PropertyAnswer answer;
+  Atom type = None;
   unsigned long items = 0;
   unsigned char* raw = nullptr;
   const long words = static_cast<long>(maxBytes / 4 + 1);
   if (XGetWindowProperty(transfer.display, transfer.window, transfer.property, 0, words, remove ? True : False,
-                         AnyPropertyType, &property.type, &format, &items, &property.bytesAfter, &raw) != Success)
-    return property;
+                         AnyPropertyType, &type, &answer.format, &items, &answer.bytesAfter, &raw) != Success)
+    return answer;
   const XData data(raw);
-  if (raw != nullptr && format == 8)
-    property.data.assign(reinterpret_cast<char*>(raw), items);
-  if (raw != nullptr && format == 32 && items > 0 && property.type == transfer.incremental)
-    property.data = std::to_string(*reinterpret_cast<unsigned long*>(raw));
-  return property;
+  answer.type = answerType(transfer, type);
+  // The client library hands out format 16 and 32 items as C shorts and longs.
+  const std::size_t itemSize = answer.format == 32 ? sizeof(long) : answer.format == 16 ? sizeof(short) : 1;
+  if (raw != nullptr)
+    answer.data.assign(reinterpret_cast<char*>(raw), items * itemSize);
+  return answer;
 }
 
 // The pieces of an incremental transfer, each announced by a new value of the property, until the
 // empty piece that ends it.
-SelectionBytes readIncrements(const Transfer& transfer, std::size_t maxBytes)
+void readIncrements(const Transfer& transfer, SelectionTransfer& selection)
 {
-  SelectionBytes result;
   // Notices of the property so far (the owner's announcement) are no pieces.
   XSync(transfer.display, False);
   XEvent event;
@@ -89,36 +85,16 @@ SelectionBytes readIncrements(const Transfer& transfer, std::size_t maxBytes)
   while (waitForEvent(transfer, PropertyNotify, event)) {
     if (event.xproperty.atom != transfer.property || event.xproperty.state != PropertyNewValue)
       continue;
-    const Property piece = readProperty(transfer, maxBytes - result.data.size(), true);
-    if (piece.bytesAfter > 0 || result.data.size() + piece.data.size() > maxBytes)
-      return SelectionBytes{SelectionOutcome::TooLarge, std::string()};
-    if (piece.data.empty()) {
-      result.outcome = SelectionOutcome::Text;
-      return result;
-    }
-    result.data += piece.data;
+    if (!selection.piece(readProperty(transfer, selection.room(), true)))
+      return;
   }
-  return SelectionBytes();
-}
-
-SelectionBytes readConverted(const Transfer& transfer, std::size_t maxBytes)
-{
-  const Property first = readProperty(transfer, maxBytes, false);
-  if (first.type == transfer.incremental) {
-    // The owner's announced size, when it gives one, is a lower bound of what it will send.
-    if (!first.data.empty() && std::stoull(first.data) > maxBytes)
-      return SelectionBytes{SelectionOutcome::TooLarge, std::string()};
-    return readIncrements(transfer, maxBytes);
-  }
-  if (first.bytesAfter > 0 || first.data.size() > maxBytes)
-    return SelectionBytes{SelectionOutcome::TooLarge, std::string()};
-  return SelectionBytes{SelectionOutcome::Text, first.data};
 }
 
 }  // namespace
 
 SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes)
 {
+  const LoopDeadline deadline = LoopClock::now() + selectionReadTime;
   const DisplayConnection connection(XOpenDisplay(displayName));
   if (!connection)
     return SelectionBytes();
@@ -128,13 +104,19 @@ SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes)
     return SelectionBytes();
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display, window, PropertyChangeMask);
-  const Transfer transfer{display, window, XInternAtom(display, "BREVLAN_CLIPBOARD", False),
-                          XInternAtom(display, "INCR", False)};
-  XConvertSelection(display, clipboard, XInternAtom(display, "UTF8_STRING", False), transfer.property, window,
-                    CurrentTime);
+  const Transfer transfer{display,
+                          window,
+                          XInternAtom(display, "BREVLAN_CLIPBOARD", False),
+                          XInternAtom(display, "UTF8_STRING", False),
+                          XInternAtom(display, "INCR", False),
+                          deadline};
+  XConvertSelection(display, clipboard, transfer.text, transfer.property, window, CurrentTime);
   XFlush(display);
   XEvent event;
   if (!waitForEvent(transfer, SelectionNotify, event) || event.xselection.property == None)
     return SelectionBytes();
-  return readConverted(transfer, maxBytes);
+  SelectionTransfer selection(maxBytes, maxSelectionPieces);
+  if (selection.first(readProperty(transfer, maxBytes, false)))
+    readIncrements(transfer, selection);
+  return selection.result();
 }

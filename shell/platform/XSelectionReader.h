@@ -1,21 +1,19 @@
 #pragma once
-// Reads another X client's clipboard text over a connection of its own, with a bound: the size an
-// owner announces is checked before a byte is fetched, and an incremental transfer is given up as
-// soon as it passes the bound, so a huge clipboard costs neither time nor memory.
+// Reads another X client's clipboard text over a connection of its own, with bounds: one deadline
+// for the whole read, from the request to the last piece; a bound on the text, checked against
+// the size an owner announces before a byte is fetched and against every piece; a bound on the
+// pieces of an incremental transfer. While it waits, the thread's main loop keeps running, so the
+// program's windows go on answering (and the program itself can answer as the owner).
 
+#include "platform/SelectionTransfer.h"
+
+#include <chrono>
 #include <cstddef>
-#include <string>
 
-enum class SelectionOutcome {
-  Text,      // data holds the text's bytes (possibly none)
-  NoText,    // no owner, no UTF-8 text offered, or the owner did not answer in time
-  TooLarge,  // more than the bound
-};
-
-struct SelectionBytes {
-  SelectionOutcome outcome = SelectionOutcome::NoText;
-  std::string data;
-};
+// The longest a whole read may take.
+constexpr std::chrono::seconds selectionReadTime(5);
+// The most pieces an incremental transfer may come in.
+constexpr std::size_t maxSelectionPieces = 16384;
 
 // The CLIPBOARD selection of the X display `displayName` as UTF8_STRING, at most `maxBytes`.
 SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes);

@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -156,6 +159,48 @@ bool clipboardOwned(const std::string& displayName)
 {
   const DisplayPtr display = openDisplay(displayName);
   return XGetSelectionOwner(display.get(), XInternAtom(display.get(), "CLIPBOARD", False)) != None;
+}
+
+unsigned long clipboardOwnerWindow(const std::string& displayName)
+{
+  const DisplayPtr display = openDisplay(displayName);
+  return XGetSelectionOwner(display.get(), XInternAtom(display.get(), "CLIPBOARD", False));
+}
+
+// The client answers by sending the message on to the root window, where any client may listen.
+long pingWindow(const std::string& displayName, unsigned long window, long patienceMs)
+{
+  const DisplayPtr display = openDisplay(displayName);
+  const Window root = DefaultRootWindow(display.get());
+  const Atom protocols = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display.get(), "_NET_WM_PING", False);
+  XSelectInput(display.get(), root, SubstructureNotifyMask);
+  static long serial = 0;
+  const long stamp = ++serial;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = protocols;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(ping);
+  message.xclient.data.l[1] = stamp;
+  message.xclient.data.l[2] = static_cast<long>(window);
+  const auto sent = std::chrono::steady_clock::now();
+  XSendEvent(display.get(), window, False, NoEventMask, &message);
+  XFlush(display.get());
+  const auto deadline = sent + std::chrono::milliseconds(patienceMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    XEvent event;
+    while (XCheckTypedWindowEvent(display.get(), root, ClientMessage, &event)) {
+      if (static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == stamp)
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count());
+    }
+    pollfd descriptor{ConnectionNumber(display.get()), POLLIN, 0};
+    ::poll(&descriptor, 1, 10);
+    XPending(display.get());
+  }
+  return -1;
 }
 
 // The keys go through the X test extension to the focused window; synthetic events sent to a

@@ -51,6 +51,13 @@ void sendKeys(const std::string& display, unsigned long window, const std::strin
 // Focuses the window and clicks the first mouse button at (x, y) of the window.
 void clickInWindow(const std::string& display, unsigned long window, int x, int y);
 
+// The window of the client that owns the CLIPBOARD selection, 0 when none does.
+unsigned long clipboardOwnerWindow(const std::string& display);
+
+// Asks the window's client whether it answers (_NET_WM_PING, as a window manager asks) and waits
+// for the answer; the milliseconds it took, or -1 when none came within `patienceMs`.
+long pingWindow(const std::string& display, unsigned long window, long patienceMs);
+
 // Writes the whole screen as a PNG file (ImageMagick's import).
 void screenshot(const std::string& display, const std::string& pngPath);
 

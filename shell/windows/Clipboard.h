@@ -18,9 +18,11 @@ struct ClipboardText {
   wxString problem;
 };
 
-// The clipboard's text when it offers text; empty when it offers none or cannot be read. Text of
-// another program is checked for its size before it is fetched, and fetched no further than the
-// bound.
+// The clipboard's text when it offers text; empty when it offers none, cannot be read or its owner
+// answers in a malformed way or too late. The text this program put there last is at hand while no
+// other client has taken the clipboard since; any other owner's text (another program's, or a
+// page's copy) is read over X within one deadline, checked for its size before it is fetched and
+// fetched no further than the bound, while the program's windows keep answering.
 ClipboardText readClipboardText();
 
 // Replaces the clipboard's content with `text` (empty text empties it); a clipboard that cannot

@@ -71,6 +71,7 @@ WebFrame::~WebFrame()
   bridgeTurns().leave(*this);
   webViewSignals.reset();
   delete focusTimer;
+  delete turnTimer;
 }
 
 void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxString& url, int width, int height)
@@ -81,6 +82,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   }
   followServerState();
   focusTimer = new wxTimer(this);
+  turnTimer = new wxTimer(this);
   frameTitle = title;
   SetIcons(windowIcons());
   SetMinSize(minimumSize);
@@ -91,9 +93,11 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   }
   createMenuBar();
   journalLine("show " + journalEscape(name) + " " + journalEscape(url));
+  // A new view holds no document yet. Opened at a trusted address, its first page has clipboard
+  // access from its first script; any other address loads without it.
+  committedPage = url;
   webView = wxWebView::New(this, wxID_ANY, url, wxPoint(0, 0), GetClientSize(), wxWebViewBackendDefault, wxBORDER_NONE);
-  // Page scripts read the clipboard only where the bridge is, once that page has committed.
-  setScriptClipboardAccess(webView, false);
+  setScriptClipboardAccess(webView, pageMayUseClipboard());
   webViewSignals = std::make_unique<WebViewSignals>(webView, *this);
   webView->DragAcceptFiles(true);
 
@@ -104,6 +108,7 @@ void WebFrame::WebCreate(const wxString& name, const wxString& title, const wxSt
   webView->Bind(wxEVT_WEBVIEW_NAVIGATING, &WebFrame::OnNavigating, this);
   webView->Bind(wxEVT_WEBVIEW_ERROR, &WebFrame::OnWebError, this);
   Bind(wxEVT_TIMER, &WebFrame::OnFocusTimer, this, focusTimer->GetId());
+  Bind(wxEVT_TIMER, &WebFrame::OnTurnTimer, this, turnTimer->GetId());
   Bind(wxEVT_DROP_FILES, &WebFrame::OnDropFiles, this);
   webView->Bind(wxEVT_DROP_FILES, &WebFrame::OnDropFiles, this);
   Bind(wxEVT_MENU, &WebFrame::OnNewWindow, this, IdNewWindow);
@@ -194,6 +199,7 @@ void WebFrame::OnNavigating(wxWebViewEvent& event)
   event.Veto();
   if (!bridgeTurns().claim(*this)) {
     waitingCall = url;
+    journalLine("waiting " + journalEscape(url));
     bridgeTurns().ask(*this);
     return;
   }
@@ -203,6 +209,7 @@ void WebFrame::OnNavigating(wxWebViewEvent& event)
 void WebFrame::runBridgeCallHere(const wxString& url)
 {
   const unsigned long turn = bridgeTurns().currentTurn();
+  turnTimer->Stop();
   ++runningCalls;
   WindowBridgePort port(*this);
   runBridgeCall(url, this, port, appHooks().runGuiCommand);
@@ -212,8 +219,29 @@ void WebFrame::runBridgeCallHere(const wxString& url)
     return;
   }
   // A call made while a dialog of an earlier one runs ends inside it: the turn stays.
-  if (!destroyPending)
-    signalBridgeReturn(runningCalls == 0 ? turn : noTurn);
+  if (destroyPending || runningCalls > 0) {
+    if (!destroyPending)
+      signalBridgeReturn(noTurn);
+    return;
+  }
+  signalBridgeReturn(turn);
+  watchTurn(turn);
+}
+
+void WebFrame::watchTurn(unsigned long turn)
+{
+  watchedTurn = turn;
+  turnTimer->StartOnce(bridgeTurnIdleMs);
+}
+
+// A page that holds the turn and neither calls nor returns from its listeners would stop every
+// other window's calls for good.
+void WebFrame::OnTurnTimer(wxTimerEvent&)
+{
+  if (runningCalls > 0 || !bridgeTurns().heldBy(*this))
+    return;
+  journalLine("turn ended " + journalEscape(committedPage));
+  bridgeTurns().release(watchedTurn);
 }
 
 // WebKit does not say which frame starts a navigation; while the page holds a frame of another
@@ -243,11 +271,13 @@ void WebFrame::refuseBridgeCall(const wxString& url, const wxString& source)
 }
 
 // Only a trusted page may read the clipboard, which carries other programs' text and the bridge's
-// traffic. Access ends before a document the program does not trust loads in any frame (WebKit
-// waits for this answer before it loads), and comes back only when the main frame commits a
-// trusted page, or when a load that never committed (stopped, failed, a download) ends with the
-// trusted page still shown. The main frame's load start and the commit reach the program after
-// the web process has moved on, so neither of them ever turns access on.
+// traffic. Access ends before a document the program does not trust loads or is shown in any frame:
+// WebKit waits for the answers to its navigation and response decisions, so the change reaches the
+// web process before such a document can run. A trusted page whose frames are all trusted keeps
+// access while it loads another trusted page, so the new page has it from its first script. Once
+// access has ended it comes back only when the main frame commits a trusted page: the commit
+// reaches the program after the web process has moved on, so the first scripts of a page that
+// follows a foreign one run without it.
 void WebFrame::navigationStarting(const wxString& url)
 {
   if (isEmptyFrame(url) || isTrustedDocument(url))
@@ -256,33 +286,31 @@ void WebFrame::navigationStarting(const wxString& url)
   updateClipboardAccess();
 }
 
-void WebFrame::pageLoading()
-{
-  loadingPage = true;
-  updateClipboardAccess();
-}
-
 void WebFrame::pageCommitted(const wxString& url)
 {
-  committedPage = url;
-  loadingPage = false;
-  untrustedLoad = false;
-  foreignFrame.clear();
-  // The page before is gone, with any turn it asked for or held.
-  waitingCall.clear();
-  bridgeTurns().leave(*this);
-  updateClipboardAccess();
+  forgetPage(url);
 }
 
-void WebFrame::pageLoadEnded()
+// A page that crashed is not shown any more; whatever loads next is judged from its commit.
+void WebFrame::pageProcessEnded()
 {
-  loadingPage = false;
+  forgetPage(wxString());
+}
+
+void WebFrame::forgetPage(const wxString& nextPage)
+{
+  committedPage = nextPage;
+  untrustedLoad = false;
+  foreignFrame.clear();
+  waitingCall.clear();
+  turnTimer->Stop();
+  bridgeTurns().leave(*this);
   updateClipboardAccess();
 }
 
 bool WebFrame::pageMayUseClipboard() const
 {
-  return isTrustedAddress(committedPage) && !loadingPage && !untrustedLoad && foreignFrame.empty();
+  return isTrustedAddress(committedPage) && !untrustedLoad && foreignFrame.empty();
 }
 
 void WebFrame::updateClipboardAccess()
@@ -305,6 +333,7 @@ void WebFrame::bridgeTurnRequested()
 void WebFrame::turnGranted()
 {
   const unsigned long turn = bridgeTurns().currentTurn();
+  watchTurn(turn);
   CallAfter([this, turn] {
     if (!bridgeTurns().heldBy(*this) || bridgeTurns().currentTurn() != turn)
       return;

@@ -70,9 +70,8 @@ private:
   void newWindowRequested(const wxString& url) override;
   bool bridgeCallAllowed(const wxString& url) override;
   void navigationStarting(const wxString& url) override;
-  void pageLoading() override;
   void pageCommitted(const wxString& url) override;
-  void pageLoadEnded() override;
+  void pageProcessEnded() override;
   void subFrameLoaded(const wxString& url, bool sameOriginAsTop) override;
   void bridgeTurnRequested() override;
   bool mayTakeTurn() const override { return pageMayUseClipboard(); }
@@ -80,8 +79,11 @@ private:
 
   void refuseBridgeCall(const wxString& url, const wxString& source);
   void runBridgeCallHere(const wxString& url);
-  // True while the main frame shows a committed trusted page, no load is under way in it, and no
-  // frame of the page holds or was sent a document of another origin.
+  // The page goes, and with it whatever it asked for: its turn, a call waiting for one.
+  void forgetPage(const wxString& nextPage);
+  // True while the main frame shows a trusted page (or, before its first page, the window opened
+  // at a trusted address) and no frame of the page holds, was sent or is about to show a document
+  // of another origin.
   bool pageMayUseClipboard() const;
   // Sets the page's script clipboard access to pageMayUseClipboard(); a page that loses it gives
   // up the turn it holds.
@@ -91,21 +93,27 @@ private:
   // Tells the page that a bridge call has ended and its result is on the clipboard; the window's
   // turn `turn` ends once the page's listeners have run.
   void signalBridgeReturn(unsigned long turn);
+  // The turn `turn` ends unless the page calls (or its listeners return) within the idle time.
+  void watchTurn(unsigned long turn);
+  void OnTurnTimer(wxTimerEvent& event);
 
   bool focusPending = false;
   wxWebView* webView = nullptr;
   wxString frameTitle;
   wxMenu* systemMenu = nullptr;
   wxTimer* focusTimer = nullptr;
+  wxTimer* turnTimer = nullptr;
+  // The turn turnTimer watches.
+  unsigned long watchedTurn = noTurn;
   std::unique_ptr<WebViewSignals> webViewSignals;
   // Bridge calls of this window under way (they nest while a dialog of one runs).
   int runningCalls = 0;
   bool destroyPending = false;
-  // The address of the page the main frame committed last.
+  // The address of the page the main frame committed last; before the first commit, the address
+  // the window opened at.
   wxString committedPage;
-  // The main frame loads a page that has not committed yet.
-  bool loadingPage = false;
-  // Since the last commit a frame was sent to a document the program does not trust.
+  // Since the last commit a frame was sent to (or is about to show) a document the program does
+  // not trust.
   bool untrustedLoad = false;
   // The first sub-frame of the shown page that holds a document of another origin; empty: none.
   wxString foreignFrame;
@@ -116,6 +124,9 @@ private:
 // The window title for a page title: the trimmed page title, or `frameTitle` when that is empty,
 // begins with "http://" or ends with ".html".
 wxString titleForPage(const wxString& pageTitle, const wxString& frameTitle);
+
+// How long a window keeps the turn when its page neither calls nor reads a result.
+constexpr int bridgeTurnIdleMs = 5000;
 
 // Labels keep the key names they show, but no menu item of a web window becomes a live shortcut.
 void disarmAccelerators(wxMenu* menu);

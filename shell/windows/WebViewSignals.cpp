@@ -132,11 +132,21 @@ gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signal
   return TRUE;
 }
 
+// The document a frame is about to show came from the response's final address (after every
+// redirect); the owner hears of it before WebKit lets the document commit.
+gboolean decideResponse(WebKitPolicyDecision* decision, WebViewSignals* signals)
+{
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+  signals->owner.navigationStarting(wxString::FromUTF8(webkit_uri_response_get_uri(response)));
+  return FALSE;
+}
+
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                         WebViewSignals* signals)
 {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: return decideNavigation(decision, signals);
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: return decideResponse(decision, signals);
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -151,16 +161,15 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 // WebKit reports the loads of the main frame only.
 void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals* signals)
 {
-  switch (event) {
-    case WEBKIT_LOAD_STARTED: signals->owner.pageLoading(); return;
-    case WEBKIT_LOAD_COMMITTED: {
-      const char* uri = webkit_web_view_get_uri(native);
-      signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
-      return;
-    }
-    case WEBKIT_LOAD_FINISHED: signals->owner.pageLoadEnded(); return;
-    default: return;
-  }
+  if (event != WEBKIT_LOAD_COMMITTED)
+    return;
+  const char* uri = webkit_web_view_get_uri(native);
+  signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
+}
+
+void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, WebViewSignals* signals)
+{
+  signals->owner.pageProcessEnded();
 }
 
 // Hands the end of a script run back to the caller of dispatchPageEvent.
@@ -193,6 +202,7 @@ WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view
   g_signal_connect(webkit, "create", G_CALLBACK(onCreate), this);
   g_signal_connect(webkit, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(webkit, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(webkit, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
   watchSubFrames(webkit, this);
   loadEveryPageAnew(webkit);
 }

@@ -21,14 +21,14 @@ public:
   // event, false refuses it here.
   virtual bool bridgeCallAllowed(const wxString& url) = 0;
   // A frame of the page, main or sub-frame, is about to load `url` (asked before the load starts,
-  // redirects too).
+  // redirects too) or to show the document that came from `url` (asked when its response arrived,
+  // before the document commits). WebKit waits for the answer, so what the owner changes here
+  // reaches the web process before the document can run.
   virtual void navigationStarting(const wxString& url) = 0;
-  // The main frame started to load a page.
-  virtual void pageLoading() = 0;
   // The main frame committed to showing `url`; the sub-frames of the page before are gone.
   virtual void pageCommitted(const wxString& url) = 0;
-  // The main frame's load ended, committed or not (stopped, failed, or turned into a download).
-  virtual void pageLoadEnded() = 0;
+  // The web process that showed the page ended (it crashed or was killed); the page is gone.
+  virtual void pageProcessEnded() = 0;
   // A sub-frame of the page loaded a document at `url`; `sameOriginAsTop` tells whether its origin
   // is the main frame's (false for another origin and for an opaque one, as in a sandbox).
   virtual void subFrameLoaded(const wxString& url, bool sameOriginAsTop) = 0;

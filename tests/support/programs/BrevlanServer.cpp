@@ -14,7 +14,7 @@
 //   --ignore-hup         ignore the hang-up signal
 //   --pages=DIR          serve the files below DIR (a sample page set) before the built-in pages
 // Requests for paths below /held/ get no answer until the server ends: a page load that never
-// commits.
+// commits. A request for /redirect?to=ADDRESS is sent on to ADDRESS (302, the address as written).
 
 #include "ReadyMessage.h"
 
@@ -256,6 +256,11 @@ public:
     const std::string path = request.getURI().substr(0, request.getURI().find('?'));
     if (path.compare(0, 6, "/held/") == 0) {
       holdUntilTheEnd();
+      return;
+    }
+    const std::string redirect = "/redirect?to=";
+    if (request.getURI().compare(0, redirect.size(), redirect) == 0) {
+      response.redirect(request.getURI().substr(redirect.size()), Poco::Net::HTTPResponse::HTTP_FOUND);
       return;
     }
     if (sendPageFile(pageFolder, path, response))

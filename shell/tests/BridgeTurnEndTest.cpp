@@ -1,0 +1,182 @@
+// A window's turn at the bridge ends with its page: when the page's web process ends, and when
+// the page holds the turn without calling for the idle time. The other window's call then runs;
+// a call made without asking for the turn waits for it all the same.
+#include "WebWindowFixture.h"
+#include "XWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct ProcessFacts {
+  pid_t parent = 0;
+  std::string name;
+  long residentKb = 0;
+};
+
+ProcessFacts processFacts(pid_t pid)
+{
+  ProcessFacts facts;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    std::istringstream fields(line);
+    std::string key;
+    fields >> key;
+    if (key == "Name:")
+      fields >> facts.name;
+    else if (key == "PPid:")
+      fields >> facts.parent;
+    else if (key == "VmRSS:")
+      fields >> facts.residentKb;
+  }
+  return facts;
+}
+
+bool descendsFrom(pid_t pid, pid_t ancestor)
+{
+  for (int depth = 0; pid > 1 && depth < 8; ++depth) {
+    pid = processFacts(pid).parent;
+    if (pid == ancestor)
+      return true;
+  }
+  return false;
+}
+
+// The program's web process that holds the most memory, 0 when there is none.
+pid_t largestWebProcess(pid_t program)
+{
+  pid_t largest = 0;
+  long largestKb = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = std::stoi(name);
+    const ProcessFacts facts = processFacts(pid);
+    if (facts.name.rfind("WebKitWebProces", 0) != 0 || !descendsFrom(pid, program))
+      continue;
+    if (facts.residentKb > largestKb) {
+      largest = pid;
+      largestKb = facts.residentKb;
+    }
+  }
+  return largest;
+}
+
+class BridgeTurnEnd : public WebWindowFixture {
+protected:
+  // The main window opens the holder's window, then calls once the user clicks. `mainCall` makes
+  // the call and sets the title "main answered <value>".
+  void setPages(const std::string& mainCall, const std::string& holderExtra)
+  {
+    setServerPage("face/index.html", pageRunning(R"(
+    var box = document.createElement('textarea');
+    document.body.appendChild(box);
+    brevlan.call('newWin', [location.origin + '/face/holder.html']).then(function () {
+      var button = document.createElement('button');
+      button.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%';
+      document.body.appendChild(button);
+      button.onclick = function () {
+        document.title = 'main asking';
+        )" + mainCall + R"(
+      };
+      document.title = 'main ready';
+    });)"));
+    // The holder takes a turn and never calls.
+    // It makes itself small first, so that the main window can be clicked beside it.
+    setServerPage("face/holder.html", pageRunning(holderExtra + R"(
+    brevlan.call('resizeTo', [300, 350]).then(function () {
+      window.addEventListener('brevlanturn', function () { document.title = 'holding'; });
+      window.webkit.messageHandlers.brevlanTurn.postMessage('');
+    });)"));
+  }
+};
+
+const std::string callThroughBridgeScript = R"(
+    brevlan.call('textGet', ['k']).then(function (value) { document.title = 'main answered ' + value; });)";
+
+TEST_F(BridgeTurnEnd, WhenTheHoldersWebProcessEnds)
+{
+  installWithPages();
+  // The holder's web process is told from the others by the memory its page holds.
+  setPages(callThroughBridgeScript, "var held = new Uint8Array(256 << 20); held.fill(1);");
+  start();
+  ASSERT_NE(waitForTitle("holding"), 0u) << journal();
+  const unsigned long mainWindow = waitForTitle("main ready");
+  ASSERT_NE(mainWindow, 0u) << journal();
+  shelltest::clickInWindow(display(), mainWindow, 30, 560);
+  ASSERT_NE(waitForTitle("main asking"), 0u) << journal();
+  const pid_t holder = largestWebProcess(program().pid());
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(::kill(holder, SIGKILL), 0);
+  const auto killed = std::chrono::steady_clock::now();
+  EXPECT_NE(waitForTitle("main answered undefined"), 0u) << journal();
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
+  EXPECT_LT(took, 2000) << "the call waited " << took << " ms after the holder's page ended";
+  EXPECT_EQ(journal().find("turn ended"), std::string::npos) << journal();
+}
+
+// The other window calls through the bridge script (which asks for the turn), or directly: it
+// puts its arguments on the clipboard and navigates without asking, and the program holds the call
+// until the turn is free.
+struct WaitingCall {
+  const char* name;
+  const char* call;
+  const char* answer;
+  const char* waitingLine;  // the journal's record of a call held for the turn, empty: none
+};
+
+// Test listings show the case's name, not its bytes.
+void PrintTo(const WaitingCall& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class IdleHolder : public BridgeTurnEnd, public testing::WithParamInterface<WaitingCall> {};
+
+TEST_P(IdleHolder, LosesTheTurnAfterTheIdleTime)
+{
+  const WaitingCall& c = GetParam();
+  installWithPages();
+  setPages(c.call, "");
+  start();
+  ASSERT_NE(waitForTitle("holding"), 0u) << journal();
+  const unsigned long mainWindow = waitForTitle("main ready");
+  ASSERT_NE(mainWindow, 0u) << journal();
+  const auto clicked = std::chrono::steady_clock::now();
+  shelltest::clickInWindow(display(), mainWindow, 30, 560);
+  EXPECT_NE(waitForTitle(std::string("main answered ") + c.answer), 0u) << journal();
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count();
+  const std::string all = journal();
+  const size_t ended = all.find("turn ended http://127.0.0.1:");
+  EXPECT_NE(ended, std::string::npos) << all;
+  EXPECT_LT(took, 15000) << all;
+  if (c.waitingLine[0] == '\0')
+    return;
+  const size_t waiting = all.find(c.waitingLine);
+  EXPECT_NE(waiting, std::string::npos) << all;
+  EXPECT_LT(waiting, ended) << "the call ran before the turn was free: " << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, IdleHolder,
+                         testing::Values(WaitingCall{"ThroughTheBridgeScript", callThroughBridgeScript.c_str(),
+                                                     "undefined", ""},
+                                         WaitingCall{"WithoutAskingForTheTurn", R"(
+    window.addEventListener('brevlanreturn', function done() {
+      window.removeEventListener('brevlanreturn', done);
+      brevlan.call('textGet', ['k']).then(function (value) { document.title = 'main answered ' + value; });
+    });
+    box.value = '["k", "from main"]'; box.focus(); box.select(); document.execCommand('copy');
+    location.href = 'brevlan://textSet/';)",
+                                                     "from main", "waiting brevlan://textSet/\n"}),
+                         [](const testing::TestParamInfo<WaitingCall>& info) { return std::string(info.param.name); });
+
+}  // namespace
