@@ -91,8 +91,8 @@ std::size_t ReplyBodyBuf::receive(char* buffer, std::size_t size)
 
 void ReplyBodyBuf::cut(const std::string& why) const
 {
-  throw ReplyCutException("the media server's reply ended after " + std::to_string(_taken) + " bytes of its body: " +
-                          why);
+  throw ReplyCutException("the media server's reply ended after " + std::to_string(_taken) +
+                          " bytes of its body: " + why);
 }
 
 ReplyBody::ReplyBody(MediaServerSession& session, const ReplyFraming& framing)
