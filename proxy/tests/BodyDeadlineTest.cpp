@@ -44,8 +44,8 @@ class BodyDeadline : public proxytest::ProxyInFront
 protected:
   void SetUp() override
   {
-    proxy = proxytest::startProxy(
-        media.port(), {}, {{"BREVLAN_TEST_BODY_DEADLINE_MS", std::to_string(bodyDeadlineMs)}});
+    proxy =
+        proxytest::startProxy(media.port(), {}, {{"BREVLAN_TEST_BODY_DEADLINE_MS", std::to_string(bodyDeadlineMs)}});
     const auto bound = proxy->readPort();
     ASSERT_TRUE(bound);
     port = *bound;
@@ -58,7 +58,8 @@ TEST_F(BodyDeadline, SixteenStalledBodiesAreClosedAndANormalRequestIsAnswered)
   for (int i = 0; i < connectionThreads; ++i)
   {
     stalled.push_back(testsupport::connectLoopback(port));
-    ASSERT_TRUE(sendText(stalled.back().get(), "POST /stalled HTTP/1.1\r\nHost: player\r\nContent-Length: 100\r\n\r\n"));
+    ASSERT_TRUE(
+        sendText(stalled.back().get(), "POST /stalled HTTP/1.1\r\nHost: player\r\nContent-Length: 100\r\n\r\n"));
   }
   auto normal = std::async(std::launch::async, [this] {
     return testsupport::rawHttpRequest(port, "GET /normal HTTP/1.1\r\nHost: player\r\n\r\n", proxytest::soon());

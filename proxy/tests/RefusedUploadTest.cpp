@@ -80,9 +80,20 @@ TEST_F(RefusedUpload, TwentyLargeUploadsWithABadHeaderEachReadTheRefusal)
   for (int run = 0; run < 20; ++run)
   {
     // No "Expect": curl sends the body at once, without waiting for the proxy's word.
-    testsupport::ProcessDriver curl(
-        "/usr/bin/curl",
-        {"-s", "-S", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Expect:", "-H", "X-Bad: a\x01z", "-T", upload, url});
+    testsupport::ProcessDriver curl("/usr/bin/curl",
+                                    {"-s",
+                                     "-S",
+                                     "-o",
+                                     "/dev/null",
+                                     "-w",
+                                     "%{http_code}",
+                                     "-H",
+                                     "Expect:",
+                                     "-H",
+                                     "X-Bad: a\x01z",
+                                     "-T",
+                                     upload,
+                                     url});
     curl.closeStdin();
     EXPECT_EQ(curl.readAllOutput(proxytest::soon()), "400") << "run " << run;
     curl.wait(proxytest::soon());
