@@ -8,7 +8,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds lingerTime(2000);
-constexpr std::size_t lingerBytes = 1 << 20;
+constexpr std::size_t lingerBytes = std::size_t{16} << 20;
 
 bool isClosed(const Poco::Net::StreamSocket& socket)
 {

@@ -19,7 +19,7 @@
 void endConnection(Poco::Net::StreamSocket& socket, ClientInput& input, bool requestEnded);
 /// Called after the answer has been sent whole: when the request was not read to its end
 /// (requestEnded false), or the client sent more after it, ends the sending side and drops what
-/// the client still sends for up to 2 s and 1 MiB. Leaves a reset connection alone. Never throws.
+/// the client still sends for up to 2 s and 16 MiB. Leaves a reset connection alone. Never throws.
 
 void resetConnection(Poco::Net::StreamSocket& socket);
 /// Ends the connection at once with a reset; what is still written to it afterwards is dropped.

@@ -16,7 +16,7 @@ constexpr std::size_t blockSize = 8192;
 }  // namespace
 
 ReplyBodyBuf::ReplyBodyBuf(MediaServerSession& session, const ReplyFraming& framing)
-    : _session(session), _framing(framing), _block(blockSize)
+    : _session(session), _framing(framing), _block(new char[blockSize])
 {}
 
 ReplyBodyBuf::int_type ReplyBodyBuf::underflow()
@@ -32,7 +32,7 @@ ReplyBodyBuf::int_type ReplyBodyBuf::underflow()
   }
   if (count == 0) return traits_type::eof();
   _taken += count;
-  setg(_block.data(), _block.data(), _block.data() + count);
+  setg(_block.get(), _block.get(), _block.get() + count);
   return traits_type::to_int_type(*gptr());
 }
 
@@ -40,7 +40,7 @@ std::size_t ReplyBodyBuf::takeLength()
 {
   const std::uint64_t left = _framing.contentLength - _taken;
   if (left == 0) return 0;
-  const std::size_t count = receive(_block.data(), static_cast<std::size_t>(std::min<std::uint64_t>(left, blockSize)));
+  const std::size_t count = receive(_block.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, blockSize)));
   if (count == 0) cut("its connection closed before its Content-Length of " + std::to_string(_framing.contentLength));
   return count;
 }
@@ -59,7 +59,7 @@ std::size_t ReplyBodyBuf::takeChunked()
     ChunkedDecoder::Step step;
     try
     {
-      step = _chunks.decode(_wire.data() + _wireBegin, _wireEnd - _wireBegin, _block.data(), _block.size());
+      step = _chunks.decode(_wire.data() + _wireBegin, _wireEnd - _wireBegin, _block.get(), blockSize);
     }
     catch (const BadRequestException& fault)
     {
@@ -74,7 +74,7 @@ std::size_t ReplyBodyBuf::takeChunked()
 
 std::size_t ReplyBodyBuf::takeUntilClose()
 {
-  return receive(_block.data(), _block.size());
+  return receive(_block.get(), blockSize);
 }
 
 std::size_t ReplyBodyBuf::receive(char* buffer, std::size_t size)

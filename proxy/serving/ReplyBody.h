@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <vector>
 
 // The media server's reply body as its framing delimits it: the bytes of its "Content-Length", the
@@ -48,7 +49,8 @@ private:
   const ReplyFraming _framing;
   std::uint64_t _taken = 0;  // body bytes read so far
   ChunkedDecoder _chunks;
-  std::vector<char> _block;
+  // Left uninitialised: most bodies fill a few hundred bytes of it.
+  const std::unique_ptr<char[]> _block;
   std::vector<char> _wire;  // a chunked body's bytes as received, not yet decoded
   std::size_t _wireBegin = 0;
   std::size_t _wireEnd = 0;
