@@ -2,6 +2,7 @@
 
 #include "replies/ErrorLines.h"
 #include "replies/ReplyArguments.h"
+#include "serving/LogText.h"
 #include "platform/ChildProcess.h"
 #include "platform/PageBuffer.h"
 
@@ -115,11 +116,11 @@ void BaseStreamer::stream(const Json::Value& arguments, std::size_t blockSize, s
   }
   catch (const Poco::Exception& e)
   {
-    std::cerr << e.displayText() << "\n";
+    std::cerr << loggedText(e.displayText()) << "\n";
   }
   catch (const std::exception& e)
   {
-    std::cerr << e.what() << "\n";
+    std::cerr << loggedText(e.what()) << "\n";
   }
 }
 

@@ -9,7 +9,8 @@
 
 Json::Value parseReplyArguments(std::istream& replyBody);
 /// Reads the body to its end and parses it as JSON. Invalid JSON writes "Error from reader: "
-/// and the parser's report to standard error and throws std::runtime_error("reader error").
+/// and the parser's report to standard error and throws std::runtime_error("reader error"); a
+/// body stream that throws (a reply cut short) lets its exception through.
 
 std::string argumentText(const Json::Value& element);
 /// A string unchanged, a number as its text, true/false as words, null as an empty text;

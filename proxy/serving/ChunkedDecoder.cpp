@@ -126,13 +126,16 @@ void ChunkedDecoder::endSizeLine(char c)
 
 void ChunkedDecoder::takeTrailer(char c)
 {
-  if (c != '\r')
+  if (c == '\r')
   {
-    if (_trailerLine.size() == maxLineLength) refuse("a trailer line too long");
-    _trailerLine.push_back(c);
+    _state = State::trailerLineFeed;
     return;
   }
-  _state = State::trailerLineFeed;
+  // A line feed only ends a line after a carriage return: taken into the line, it would leave the
+  // body waiting for a carriage return that a client ending its lines in bare line feeds never sends.
+  if (c == '\n') refuse("a trailer line not ended by CRLF");
+  if (_trailerLine.size() == maxLineLength) refuse("a trailer line too long");
+  _trailerLine.push_back(c);
 }
 
 void ChunkedDecoder::endTrailerLine(char c)

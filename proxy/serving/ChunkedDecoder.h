@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// A client's chunked request body, read strictly: the proxy forwards the bytes it decodes here in
-// chunks of its own, so whatever this reading accepts is all the media server can see.
+// A chunked body, read strictly. A client's request body: the proxy forwards the bytes it decodes
+// here in chunks of its own, so whatever this reading accepts is all the media server can see. The
+// media server's reply body: only a body read to its last chunk is passed on as whole.
 
 class ChunkedDecoder
 /// Decodes a chunked body from bytes as they arrive. A chunk size is 1 to maxSizeDigits hex digits,

@@ -32,13 +32,16 @@ constexpr std::chrono::milliseconds shortestWait(1);
 
 }  // namespace
 
-ClientInput::ClientInput(Poco::Net::StreamSocket& socket, Poco::Timespan bodyTimeout)
-    : _socket(socket), _bodyTimeout(bodyTimeout), _buffer(new char[maxHeadSize])
+ClientInput::ClientInput(Poco::Net::StreamSocket& socket, std::chrono::milliseconds bodyDeadline)
+    : _socket(socket),
+      _bodyTimeout(std::chrono::duration_cast<std::chrono::microseconds>(bodyDeadline).count()),
+      _buffer(new char[maxHeadSize])
 {}
 
 std::optional<std::string> ClientInput::readHead(std::chrono::steady_clock::time_point deadline)
 {
   std::size_t searched = 0;
+  std::size_t checked = 0;
   for (;;)
   {
     const std::size_t length = headLength(_buffer.get(), searched, _end);
@@ -48,6 +51,9 @@ std::optional<std::string> ClientInput::readHead(std::chrono::steady_clock::time
       return std::string(_buffer.get(), length);
     }
     if (_end == maxHeadSize) throw BadRequestException("a request head larger than 64 KiB");
+    // Only a head that is not whole yet is followed byte by byte: a whole one is read in full.
+    _requestLine.take(_buffer.get() + checked, _end - checked);
+    checked = _end;
     searched = _end >= headEndOverlap ? _end - headEndOverlap : 0;
     const auto left =
         std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
@@ -83,6 +89,30 @@ std::size_t ClientInput::size() const
 void ClientInput::consume(std::size_t count)
 {
   _begin += std::min(count, size());
+}
+
+void ClientInput::discardUntilEnd(std::chrono::milliseconds bound, std::size_t limit)
+{
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  std::size_t dropped = size();
+  _begin = _end = 0;
+  try
+  {
+    while (dropped < limit)
+    {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+      if (left < shortestWait) return;
+      const std::size_t count = receive(Poco::Timespan(left.count()));
+      if (count == 0) return;
+      dropped += count;
+      _end = 0;
+    }
+  }
+  catch (const Poco::Exception&)
+  {
+    // The client went away or stayed silent to the end: there is nothing left to wait for.
+  }
 }
 
 std::size_t ClientInput::receive(Poco::Timespan timeout)

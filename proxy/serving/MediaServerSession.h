@@ -2,8 +2,13 @@
 // The client session to the media server for one forwarded request.
 
 #include <Poco/Net/HTTPClientSession.h>
+#include <Poco/Net/HTTPResponse.h>
 
+#include <istream>
+#include <memory>
 #include <string>
+
+class ReplyBody;
 
 class MediaServerSession : public Poco::Net::HTTPClientSession
 /// A client session (keep-alive off, the library's timeouts) whose connection is a plain blocking
@@ -12,9 +17,22 @@ class MediaServerSession : public Poco::Net::HTTPClientSession
 {
 public:
   MediaServerSession(const std::string& host, Poco::UInt16 port);
+  ~MediaServerSession() override;
+
+  std::istream& receiveReply(Poco::Net::HTTPResponse& reply, bool headRequest);
+  /// Receives the reply's head into reply. The stream returned reads the body as its framing
+  /// delimits it and throws ReplyCutException when the body ends before its framing does (see
+  /// ReplyBody.h); the library's own body streams would end a cut body as if it were whole.
+
+  int readBodyBytes(char* buffer, std::streamsize length);
+  /// The next bytes the media server sent after the reply's head, those already buffered first;
+  /// 0 at the end of its connection. Throws the socket's errors.
 
 protected:
   void connect(const Poco::Net::SocketAddress& address) override;
   /// Connects, then gives the socket the session's send and receive timeouts and turns off
   /// Nagle's algorithm, as the library's own connect does.
+
+private:
+  std::unique_ptr<ReplyBody> _replyBody;
 };

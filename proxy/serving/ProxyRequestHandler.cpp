@@ -1,14 +1,18 @@
 #include "serving/ProxyRequestHandler.h"
 
 #include "serving/BadRequestException.h"
+#include "serving/ConnectionEnd.h"
 #include "replies/FileReply.h"
 #include "serving/LogText.h"
 #include "serving/MediaServerSession.h"
+#include "serving/ProxyServerRequest.h"
 #include "serving/Refusal.h"
+#include "serving/ReplyBody.h"
 #include "replies/StreamReply.h"
 #include "serving/UpstreamSessions.h"
 #include "platform/KeepAwake.h"
 
+#include <Poco/Ascii.h>
 #include <Poco/Format.h>
 #include <Poco/Logger.h>
 #include <Poco/Net/HTTPRequest.h>
@@ -19,6 +23,7 @@
 #include <Poco/Timestamp.h>
 #include <Poco/Util/Application.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -60,18 +65,27 @@ Poco::Logger& appLogger()
 void traceHeaders(Poco::Logger& logger, const Poco::Net::NameValueCollection& headers)
 {
   for (const auto& header : headers)
-    logger.debug(Poco::format("%s: %s", header.first, loggedText(header.second)));
+    logger.debug(Poco::format("%s: %s", loggedText(header.first), loggedText(header.second)));
+}
+
+// Whether a name means the vouched header, compared without regard to case and with "_" read as
+// "-", as servers of the CGI kind read names.
+bool meansHeader(const std::string& name, const std::string& vouched)
+{
+  return name.size() == vouched.size() && std::equal(name.begin(), name.end(), vouched.begin(), [](char a, char b) {
+           return Poco::Ascii::toLower(a == '_' ? '-' : a) == Poco::Ascii::toLower(b);
+         });
 }
 
 // The headers the proxy vouches for: a client's own values never reach the media server.
-bool isVouchedHeader(const std::string& name, const ProxyTexts& texts)
+bool meansVouchedHeader(const std::string& name, const ProxyTexts& texts)
 {
-  return Poco::icompare(name, texts.forwardedFor) == 0 || Poco::icompare(name, texts.localHostHeader) == 0 ||
-         Poco::icompare(name, texts.localPortHeader) == 0;
+  return meansHeader(name, texts.forwardedFor) || meansHeader(name, texts.localHostHeader) ||
+         meansHeader(name, texts.localPortHeader);
 }
 
 // "Host" first, then the client's headers in its order without its "Host"; each vouched header
-// keeps only its first place and takes the proxy's value there.
+// keeps only its first place and takes the proxy's value there, and one spelt with "_" is dropped.
 void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request,
                         Poco::Net::HTTPRequest& forwarded,
                         const ProxyTexts& texts)
@@ -80,7 +94,9 @@ void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request,
   for (const auto& header : request)
   {
     if (Poco::icompare(header.first, texts.host) == 0) continue;
-    if (isVouchedHeader(header.first, texts) && forwarded.has(header.first)) continue;
+    if (meansVouchedHeader(header.first, texts) &&
+        (header.first.find('_') != std::string::npos || forwarded.has(header.first)))
+      continue;
     forwarded.add(header.first, header.second);
   }
   forwarded.set(texts.forwardedFor, request.clientAddress().host().toString());
@@ -93,6 +109,17 @@ void copyRequestHeaders(const Poco::Net::HTTPServerRequest& request,
 bool declaresBody(const Poco::Net::HTTPServerRequest& request)
 {
   return request.hasContentLength() || request.getChunkedTransferEncoding();
+}
+
+// A request that declares no body has none. The methods that are meant to carry one say so with a
+// length of 0: without it, some servers read their body until the connection ends, which the
+// forwarded connection never does before the reply.
+bool needsEmptyLength(const Poco::Net::HTTPServerRequest& request)
+{
+  const std::string& method = request.getMethod();
+  return !declaresBody(request) &&
+         (method == Poco::Net::HTTPRequest::HTTP_POST || method == Poco::Net::HTTPRequest::HTTP_PUT ||
+          method == Poco::Net::HTTPRequest::HTTP_PATCH);
 }
 
 // Copies the client's body to the media server. A body that fails (broken framing, a client that
@@ -153,16 +180,23 @@ ProxyRequestHandler::~ProxyRequestHandler() = default;
 void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
 {
   std::string failure;
+  bool cutAfterHead = false;
   try
   {
     proxyRequest(request, response);
     return;
   }
-  catch (const BadRequestException& refusal)
+  catch (const BadRequestException&)
   {
     // The body broke its framing on the way: the client hears why, nothing more is logged.
-    sendRefusal(response, refusalStatus(refusal));
+    sendRefusal(response);
     return;
+  }
+  catch (const ReplyCutException& cut)
+  {
+    failure = cut.displayText();
+    // Once the head is out, the client could only take a clean end for the reply's end.
+    cutAfterHead = response.sent();
   }
   catch (const Poco::Exception& exc)
   {
@@ -173,7 +207,10 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
     failure = exc.what();
   }
   appLogger().error(Poco::format("Except: %s [%s]", loggedText(failure), loggedText(request.getURI())));
-  sendInternalError(response);
+  if (cutAfterHead)
+    resetConnection(clientSocketOf(request));
+  else
+    sendInternalError(response);
 }
 
 void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response)
@@ -183,10 +220,12 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   const bool debug = logger.getLevel() > Poco::Message::PRIO_INFORMATION;
   const std::string clientAddress = request.clientAddress().host().toString();
   if (debug)
-    logger.debug(Poco::format(">> [%s] %s %s", clientAddress, request.getMethod(), loggedText(request.getURI())));
+    logger.debug(
+        Poco::format(">> [%s] %s %s", clientAddress, loggedText(request.getMethod()), loggedText(request.getURI())));
 
   Poco::Net::HTTPRequest forwarded(request.getMethod(), request.getURI(), request.getVersion());
   copyRequestHeaders(request, forwarded, texts);
+  if (needsEmptyLength(request)) forwarded.setContentLength(0);
   if (debug)
   {
     traceHeaders(logger, forwarded);
@@ -197,8 +236,9 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   std::ostream& requestBody = session.sendRequest(forwarded);
   const UpstreamSessions::Registration registration(session.socket());
   if (declaresBody(request)) forwardBody(request.stream(), requestBody, session);
+  const bool headOnly = request.getMethod() == texts.headMethod;
   Poco::Net::HTTPResponse reply;
-  std::istream& replyBody = session.receiveResponse(reply);
+  std::istream& replyBody = session.receiveReply(reply, headOnly);
   if (debug)
     logger.debug(Poco::format(
         "<< [%s] %d %s", clientAddress, static_cast<int>(reply.getStatus()), loggedText(request.getURI())));
@@ -206,7 +246,6 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
   const Marker marker = copyReplyHead(reply, request, response, texts);
   if (debug) traceHeaders(logger, response);
 
-  const bool headOnly = request.getMethod() == texts.headMethod;
   if (marker == Marker::file && !headOnly)
   {
     const KeepAwake awake;

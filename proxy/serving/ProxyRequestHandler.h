@@ -15,7 +15,8 @@ public:
 
   void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override;
   /// Runs proxyRequest; any failure is logged as "Except: " with the request URI and answered
-  /// with 500 when nothing has been sent yet. Lets no exception escape.
+  /// with 500 when nothing has been sent yet; a reply the media server cut short after the head
+  /// was sent resets the client's connection instead. Lets no exception escape.
 
   void proxyRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response);
   /// Forwards the request and answers the client. Failures are thrown.

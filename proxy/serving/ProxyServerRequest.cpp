@@ -32,6 +32,11 @@ void ProxyServerRequest::readBodyAhead(std::size_t limit)
   _body.readAhead(limit);
 }
 
+bool ProxyServerRequest::bodyEnded() const
+{
+  return _body.ended();
+}
+
 const Poco::Net::SocketAddress& ProxyServerRequest::clientAddress() const
 {
   return _clientAddress;

@@ -30,6 +30,9 @@ public:
   void readBodyAhead(std::size_t limit);
   /// Reads the body's first limit bytes before anything of the request is forwarded.
 
+  bool bodyEnded() const;
+  /// Whether the whole body has been read from the client.
+
   const Poco::Net::SocketAddress& clientAddress() const override;
   const Poco::Net::SocketAddress& serverAddress() const override;
   const Poco::Net::HTTPServerParams& serverParams() const override;

@@ -2,11 +2,11 @@
 
 #include <Poco/Timestamp.h>
 
-void sendRefusal(Poco::Net::HTTPServerResponse& response, int status)
+void sendRefusal(Poco::Net::HTTPServerResponse& response)
 {
   if (response.sent()) return;
   response.clear();
-  response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
+  response.setStatusAndReason(Poco::Net::HTTPResponse::HTTP_BAD_REQUEST);
   response.setDate(Poco::Timestamp());
   response.set("Connection", "close");
   response.setContentLength(0);

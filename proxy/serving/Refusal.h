@@ -4,6 +4,6 @@
 
 // Every request the proxy refuses itself is answered the same way, whatever found the fault.
 
-void sendRefusal(Poco::Net::HTTPServerResponse& response, int status);
-/// Answers with the status and its standard reason, "Date", "Connection: close" and
-/// "Content-Length: 0", and no body; does nothing when the response has already been sent.
+void sendRefusal(Poco::Net::HTTPServerResponse& response);
+/// Answers with "400 Bad Request", "Date", "Connection: close" and "Content-Length: 0", and no
+/// body; does nothing when the response has already been sent.

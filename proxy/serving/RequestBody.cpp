@@ -28,6 +28,17 @@ void RequestBodyBuf::readAhead(std::size_t limit)
   setg(_block.data(), _block.data(), _block.data() + have);
 }
 
+bool RequestBodyBuf::ended() const
+{
+  switch (_framing.kind)
+  {
+    case BodyFraming::length: return _lengthLeft == 0;
+    case BodyFraming::chunked: return _chunks.done();
+    case BodyFraming::none: return true;
+  }
+  return true;
+}
+
 RequestBodyBuf::int_type RequestBodyBuf::underflow()
 {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
@@ -88,4 +99,9 @@ RequestBody::RequestBody(ClientInput& input, const BodyFraming& framing) : std::
 void RequestBody::readAhead(std::size_t limit)
 {
   _buf.readAhead(limit);
+}
+
+bool RequestBody::ended() const
+{
+  return _buf.ended();
 }

@@ -22,6 +22,10 @@ public:
   /// from the stream. Throws BadRequestException when they break the framing or the client's
   /// input ends before them.
 
+  bool ended() const;
+  /// Whether the body's last byte (a chunked body's last chunk and trailer) has been taken from the
+  /// client's input.
+
 protected:
   int_type underflow() override;
   /// The next body byte; throws as readAhead does.
@@ -47,6 +51,9 @@ public:
 
   void readAhead(std::size_t limit);
   /// See RequestBodyBuf::readAhead.
+
+  bool ended() const;
+  /// See RequestBodyBuf::ended.
 
 private:
   RequestBodyBuf _buf;

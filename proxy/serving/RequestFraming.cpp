@@ -2,7 +2,6 @@
 
 #include "serving/BadRequestException.h"
 
-#include <Poco/Net/HTTPResponse.h>
 #include <Poco/String.h>
 
 #include <optional>
@@ -14,7 +13,6 @@ namespace {
 const std::string contentLength = "Content-Length";
 const std::string transferEncoding = "Transfer-Encoding";
 const std::string chunked = "chunked";
-const std::string postMethod = "POST";
 const std::string version10 = "HTTP/1.0";
 
 // Every value of the field, in order; the field's name is compared without regard to case.
@@ -28,13 +26,19 @@ std::vector<std::string> valuesOf(const RequestHead& head, const std::string& na
   return values;
 }
 
-// A length is digits only: no sign, no blank, no separator, at most what 64 bits hold.
+// A length is digits only: no sign, no blank, no separator, and at most the largest signed 64-bit
+// number, the largest length the forwarded request can carry.
 std::optional<std::uint64_t> lengthValue(const std::string& text)
 {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const std::string::size_type firstDigit = text.find_first_not_of('0');
-  if (firstDigit != std::string::npos && text.size() - firstDigit > 18) return std::nullopt;
-  return std::stoull(text);
+  std::uint64_t value = 0;
+  for (const char digit : text)
+  {
+    const auto next = static_cast<std::uint64_t>(digit - '0');
+    if (value > (maxContentLength - next) / 10) return std::nullopt;
+    value = value * 10 + next;
+  }
+  return value;
 }
 
 std::uint64_t agreedLength(const std::vector<std::string>& lengths)
@@ -65,7 +69,5 @@ BodyFraming bodyFramingOf(const RequestHead& head)
   const std::vector<std::string> encodings = valuesOf(head, transferEncoding);
   if (!encodings.empty()) return chunkedFraming(head, encodings, !lengths.empty());
   if (!lengths.empty()) return {BodyFraming::length, agreedLength(lengths)};
-  if (head.method == postMethod)
-    throw BadRequestException("a POST without Content-Length", Poco::Net::HTTPResponse::HTTP_LENGTH_REQUIRED);
   return {};
 }

@@ -15,10 +15,11 @@ struct BodyFraming
   std::uint64_t contentLength = 0;  // the body's length when kind is length
 };
 
+constexpr std::uint64_t maxContentLength = 9223372036854775807;  // the largest signed 64-bit number
+
 BodyFraming bodyFramingOf(const RequestHead& head);
 /// How the request's body is framed, as HTTP/1.1 frames it: a single "Transfer-Encoding" of
 /// "chunked" (any case) without "Content-Length", in an HTTP/1.1 request; or "Content-Length"
-/// values that are all the same decimal number of bytes (digits only, within 64 bits); or, with
-/// neither header, no body. Field names are compared without regard to case. Throws
-/// BadRequestException for any other framing (400), and for a POST that declares no framing (411
-/// Length Required): its body could only be read until the client closes.
+/// values that are all the same decimal number of bytes (digits only, at most maxContentLength);
+/// or, with neither header, no body at all, whatever the method. Field names are compared without
+/// regard to case. Throws BadRequestException for any other framing.

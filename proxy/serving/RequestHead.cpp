@@ -8,6 +8,8 @@
 namespace {
 
 const std::string lineEnd = "\r\n";
+// What every accepted version starts with; its last digit is 0 or 1.
+const std::string versionStart = "HTTP/1.";
 
 // The characters of a token (a method, a field name): letters, digits and !#$%&'*+-.^_`|~.
 bool isTokenChar(unsigned char c)
@@ -86,7 +88,15 @@ void readRequestLine(const std::string& line, RequestHead& head)
   head.version = line.substr(second + 1);
   if (!isToken(head.method)) refuse("the method is not a token");
   if (!isTarget(head.target)) refuse("the target holds a blank or a control byte");
-  if (head.version != "HTTP/1.1" && head.version != "HTTP/1.0") refuse("the version is not HTTP/1.0 or HTTP/1.1");
+  if (head.version != versionStart + "1" && head.version != versionStart + "0")
+    refuse("the version is not HTTP/1.0 or HTTP/1.1");
+}
+
+// Whether c can stand at position in "HTTP/1.0" or "HTTP/1.1".
+bool fitsVersion(unsigned char c, std::size_t position)
+{
+  if (position < versionStart.size()) return c == static_cast<unsigned char>(versionStart[position]);
+  return c == '0' || c == '1';
 }
 
 }  // namespace
@@ -112,4 +122,44 @@ RequestHead parseRequestHead(const std::string& raw)
   for (auto line = lines.begin() + 1; line != lines.end(); ++line)
     head.fields.push_back(parseFieldLine(*line));
   return head;
+}
+
+void RequestLineStart::take(const char* data, std::size_t size)
+{
+  for (std::size_t i = 0; i < size && _part != Part::done; ++i)
+    takeByte(static_cast<unsigned char>(data[i]));
+}
+
+void RequestLineStart::takeByte(unsigned char c)
+{
+  switch (_part)
+  {
+    case Part::method:
+      if (c == ' ' && _partLength > 0) return advance(Part::target);
+      if (!isTokenChar(c)) refuse("the method is not a token");
+      break;
+    case Part::target:
+      if (c == ' ' && _partLength > 0) return advance(Part::version);
+      if (c == ' ' || isControl(c)) refuse("the target holds a blank or a control byte");
+      break;
+    case Part::version:
+      if (_partLength == versionStart.size() + 1)
+      {
+        if (c != '\r') refuse("a line ends without CRLF");
+        return advance(Part::lineFeed);
+      }
+      if (!fitsVersion(c, _partLength)) refuse("the version is not HTTP/1.0 or HTTP/1.1");
+      break;
+    case Part::lineFeed:
+      if (c != '\n') refuse("a line ends without CRLF");
+      return advance(Part::done);
+    case Part::done: return;
+  }
+  ++_partLength;
+}
+
+void RequestLineStart::advance(Part part)
+{
+  _part = part;
+  _partLength = 0;
 }

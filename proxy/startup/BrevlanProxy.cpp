@@ -2,6 +2,7 @@
 
 #include "startup/BufferSetting.h"
 #include "serving/ListenSocket.h"
+#include "serving/LogText.h"
 #include "startup/PortOption.h"
 #include "serving/ProxyRequestHandlerFactory.h"
 #include "serving/ProxyServer.h"
@@ -90,7 +91,7 @@ int BrevlanProxy::runCommandLine(int argc, char** argv)
   }
   catch (const Poco::Exception& exc)
   {
-    logger().log(exc);
+    logger().error(loggedText(exc.displayText()));
     return EXIT_SOFTWARE;
   }
   if (!_serviceOption.empty())
@@ -105,7 +106,7 @@ int BrevlanProxy::runCommandLine(int argc, char** argv)
   catch (const Poco::Exception& exc)
   {
     // Only start-up can throw here: main's own failures are caught and logged by the frame.
-    logger().log(exc);
+    logger().error(loggedText(exc.displayText()));
     return EXIT_SOFTWARE;
   }
 }
@@ -177,7 +178,7 @@ int BrevlanProxy::main(const std::vector<std::string>&)
   }
   if (!bufferSettingInRange(config()))
   {
-    logger().error("IPC buffer size not valid: " + config().getRawString("buffer"));
+    logger().error("IPC buffer size not valid: " + loggedText(config().getRawString("buffer")));
     return EXIT_USAGE;
   }
   return serve();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <Poco/Net/ServerSocket.h>
 
 namespace {
@@ -215,13 +217,41 @@ TEST(DebugTrace, RefusalsAreTracedWithTheirReasonOnlyWithTheDebugOption)
     const auto port = proxy->readPort();
     ASSERT_TRUE(port);
     testsupport::rawExchange(*port, "GET /t HTTP/1.1\r\nX-Note: a\r\n b\r\n\r\n", proxytest::soon());
-    testsupport::rawExchange(*port, "POST /t HTTP/1.1\r\n\r\n", proxytest::soon());
+    testsupport::rawExchange(*port, "POST /t HTTP/1.1\r\nContent-Length: 5, 6\r\n\r\n", proxytest::soon());
     EXPECT_EQ(proxy->stop(), 0);
     const std::vector<std::string> expected = {"<< [127.0.0.1] 400 a folded field line",
-                                               "<< [127.0.0.1] 411 a POST without Content-Length"};
+                                               "<< [127.0.0.1] 400 a Content-Length that is not one number"};
     EXPECT_EQ(proxy->errorLines(), debug ? expected : std::vector<std::string>{});
   }
   EXPECT_EQ(media.connectionsAccepted(), 0u);
+}
+
+// Texts of the client in the debug trace: a 60,000-byte method and a 60,000-byte field name each
+// show their first KiB and their whole length, and no line grows with them.
+TEST(DebugTrace, LongMethodsAndFieldNamesAreQuotedAtMostOneKiB)
+{
+  testsupport::FakeMediaServer media;
+  const auto proxy = proxytest::startProxy(media.port(), {"--debug"});
+  const auto port = proxy->readPort();
+  ASSERT_TRUE(port);
+  const std::string method(60000, 'M');
+  const std::string name(60000, 'N');
+  for (const std::string& request :
+       {method + " /t HTTP/1.1\r\nHost: x\r\n\r\n", "GET /t HTTP/1.1\r\n" + name + ": value\r\n\r\n"})
+  {
+    const auto answer = testsupport::rawHttpRequest(*port, request, proxytest::soon());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->startLine, "HTTP/1.1 200 OK");
+  }
+  EXPECT_EQ(proxy->stop(), 0);
+  const auto lines = proxy->errorLines();
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines)
+    EXPECT_LE(line.size(), 1024 + 100u) << line.substr(0, 100);
+  const std::string quotedMethod = ">> [127.0.0.1] " + method.substr(0, 1024) + "... (60000 bytes) /t";
+  const std::string quotedName = name.substr(0, 1024) + "... (60000 bytes): value";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), quotedMethod), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), quotedName), 1);
 }
 
 }  // namespace

@@ -60,6 +60,27 @@ TEST_F(Forwarding, RequestHeadersKeepOrderReplaceHostAndVouchedHeaders)
   EXPECT_EQ(seen.body, "");
 }
 
+// Servers of the CGI kind read "_" as "-": a client's field spelling a vouched header that way,
+// in any case, would reach them as that header beside the proxy's own, so it is dropped.
+TEST_F(Forwarding, VouchedHeadersSpeltWithUnderscoresAreDropped)
+{
+  exchange(
+      "GET /u HTTP/1.1\r\n"
+      "Host: x\r\n"
+      "X_Forwarded_For: 7.7.7.7\r\n"
+      "x-forwarded_for: 7.7.7.8\r\n"
+      "X_LOCAL_HOST: 6.6.6.6\r\n"
+      "X-Local_Port: 1\r\n"
+      "X_Custom: kept\r\n"
+      "\r\n");
+  const HttpMessage seen = mediaRequest();
+  const std::vector<std::string> names = {
+      "Host", "X_Custom", "X-Forwarded-For", "X-Local-Host", "X-Local-Port", "Connection"};
+  EXPECT_EQ(seen.names(), names);
+  EXPECT_EQ(seen.header("X-Forwarded-For"), "127.0.0.1");
+  EXPECT_EQ(seen.header("X_Custom"), "kept");
+}
+
 TEST_F(Forwarding, VersionAndMethodAsReceived)
 {
   exchange("OPTIONS * HTTP/1.0\r\n\r\n");

@@ -1,7 +1,7 @@
 // Clients that send their request head slowly: the whole head must come within its deadline
 // (shortened here through BREVLAN_TEST_HEAD_DEADLINE_MS), so sixteen of them, one per connection
 // thread, cannot keep a normal request waiting for the connection's hour. The body after a head
-// keeps the connection's own timeout.
+// has a deadline of its own, between two of its bytes (BodyDeadlineTest).
 
 #include "ProxyInFront.h"
 #include "RawHttpClient.h"

@@ -514,13 +514,17 @@ TEST_F(MarkerReplyTest, ASlowChildsOutputLeavesInWholeBlocksOfTheBufferSetting)
 
 TEST_F(MarkerReplyTest, BlockSizeComesFromTheBufferOption)
 {
-  streamReply("/live", {fake(), "out=100", "hang"});
+  streamReply("/live", {fake(), "report=" + path("r"), "out=100", "hang"});
   startProxy({"--buffer=1"});
 
   // With blocks of one byte every byte leaves at once, though the child never ends.
   StreamClient client(proxyPort, "/live");
   EXPECT_TRUE(client.readBody(100, soon()));
   EXPECT_TRUE(isPattern(client.body(), 100));
+  // The child never ends by itself: the proxy's stop ends it, as its parent would stop the proxy.
+  const pid_t child = waitForReport("r").pid;
+  EXPECT_EQ(proxy->stop(), 0);
+  EXPECT_TRUE(testsupport::waitForProcessGone(child, 10000));
 }
 
 }  // namespace

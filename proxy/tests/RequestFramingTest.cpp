@@ -6,8 +6,12 @@
 #include "CaseName.h"
 #include "ProxyInFront.h"
 #include "RawHttpClient.h"
+#include "UniqueFd.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <string>
 #include <vector>
@@ -51,6 +55,15 @@ void PrintTo(const RefusedCase& c, std::ostream* out)
 
 const std::string lengthOfSmuggled = std::to_string(smuggledInChunks.size());
 
+// count field lines "X-Field-N: x".
+std::string manyFields(int count)
+{
+  std::string fields;
+  for (int i = 0; i < count; ++i)
+    fields += "X-Field-" + std::to_string(i) + ": x\r\n";
+  return fields;
+}
+
 const RefusedCase refusedCases[] = {
     // A blank or tab between a framing header's name and its colon.
     {"BlankBeforeColonTransferEncoding",
@@ -70,10 +83,6 @@ const RefusedCase refusedCases[] = {
     {"FoldedOtherHeader", get("X-Note: one\r\n two\r\n"), 400},
     {"FoldedOtherHeaderWithTab", get("X-Note: one\r\n\ttwo\r\n"), 400},
     {"FoldedFirstHeader", "GET /bad HTTP/1.1\r\n Host: player\r\n\r\n", 400},
-    // A POST that declares no framing: its body could only be read until the client closes, which
-    // this client never does.
-    {"PostWithoutLengthKeptOpen", post("", smuggled), 411},
-    {"PostWithoutLengthOrBody", post("", ""), 411},
     // Control bytes in field values.
     {"NulInValue", get("X-Note: a\0b\r\n"s), 400},
     {"ControlByteInValue",
@@ -116,6 +125,8 @@ const RefusedCase refusedCases[] = {
     {"LengthInHex", post("Content-Length: 0x5\r\n", "hello"), 400},
     {"EmptyLength", post("Content-Length: \r\n", "hello"), 400},
     {"LengthTooLargeFor64Bits", post("Content-Length: 99999999999999999999999\r\n", "hello"), 400},
+    {"LengthOneAboveTheLargestSigned64BitNumber", post("Content-Length: 9223372036854775808\r\n", "hello"), 400},
+    {"LengthTooLargeForUnsigned64Bits", post("Content-Length: 18446744073709551616\r\n", "hello"), 400},
     {"LengthsThatDiffer", post("Content-Length: 5\r\nContent-Length: 6\r\n", "hello!"), 400},
     {"LengthListThatDiffers", post("Content-Length: 5, 6\r\n", "hello!"), 400},
     // Transfer-Encoding values.
@@ -139,18 +150,28 @@ const RefusedCase refusedCases[] = {
     {"BareCarriageReturnAfterChunkSize", chunkedPost("5\rhello\r\n0\r\n\r\n"), 400},
     {"BareLineFeedAfterChunkSize", chunkedPost("5\nhello\r\n0\r\n\r\n"), 400},
     {"ChunkDataLongerThanItsSize", chunkedPost("5\r\nhello!\r\n0\r\n\r\n"), 400},
+    {"ChunkDataEndedByTwoLineFeeds", chunkedPost("5\r\nhello\n\n0\r\n\r\n"), 400},
+    {"ChunkDataEndedByTwoCarriageReturns", chunkedPost("5\r\nhello\r\r0\r\n\r\n"), 400},
+    {"ChunkDataEndedByLineFeedAndCarriageReturn", chunkedPost("5\r\nhello\n\r0\r\n\r\n"), 400},
     {"ControlByteInChunkExtension", chunkedPost("5;a\x01\r\nhello\r\n0\r\n\r\n"), 400},
     {"TrailerNameOutsideTheTokenSet", chunkedPost("5\r\nhello\r\n0\r\nBad Name: x\r\n\r\n"), 400},
+    // Trailers ended by a bare line feed: the client never sends the carriage return a reader
+    // taking the line feed into the line would wait for.
+    {"TrailerSectionEndedByABareLineFeed", chunkedPost("5\r\nhello\r\n0\r\n\n"), 400},
+    {"TrailerFieldEndedByABareLineFeed", chunkedPost("5\r\nhello\r\n0\r\nX: y\n"), 400},
+    {"TrailerFieldsEndedByBareLineFeeds", chunkedPost("5\r\nhello\r\n0\r\nX: y\n\n"), 400},
+    {"MoreThan100TrailerFields", chunkedPost("5\r\nhello\r\n0\r\n" + manyFields(101) + "\r\n"), 400},
+    // Bytes no request line begins with, sent without an empty line: refused without waiting for
+    // the rest of a head that cannot come.
+    {"BinaryGarbage", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03"s, 400},
+    {"NulAfterTheMethod", "GET\0/ HTTP/1.1"s, 400},
+    {"VersionTwoStarted", "GET / HTTP/2", 400},
+    {"RequestLineEndedByABareLineFeed", "GET / HTTP/1.1\nHost: player", 400},
+    {"RequestLineEndedByABareCarriageReturn", "GET / HTTP/1.1\rHost: player", 400},
     // Heads beyond their bounds.
     {"HeadLargerThan64KiB", get("X-Large: " + std::string(70000, 'a') + "\r\n"), 400},
-    {"MoreThan100Fields",
-     get([] {
-       std::string fields;
-       for (int i = 0; i < 101; ++i)
-         fields += "X-Field-" + std::to_string(i) + ": x\r\n";
-       return fields;
-     }()),
-     400},
+    {"MoreThan100Fields", get(manyFields(101)), 400},
+    {"HundredAndOneFields", get(manyFields(100)), 400},
 };
 
 class RequestFraming : public proxytest::ProxyInFront
@@ -158,16 +179,19 @@ class RequestFraming : public proxytest::ProxyInFront
 protected:
   // Sends a request that is framed well after the bad one; once it has reached the media server,
   // any connection the bad one caused would have been accepted before it.
-  void expectOnlyTheGoodRequestArrived()
+  void expectOnlyTheGoodRequestArrived() { expectOnlyTheGoodRequestArrivedAfter(0); }
+
+  // The same when the media server has already seen earlier requests.
+  void expectOnlyTheGoodRequestArrivedAfter(std::size_t earlier)
   {
     const auto answer = testsupport::rawHttpRequest(
         port, "POST /good HTTP/1.1\r\nHost: player\r\nContent-Length: 2\r\n\r\nok", proxytest::soon());
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->startLine, "HTTP/1.1 200 OK");
-    const auto seen = media.waitForRequest(0, proxytest::soon());
+    const auto seen = media.waitForRequest(earlier, proxytest::soon());
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->startLine, "POST /good HTTP/1.1");
-    EXPECT_EQ(media.connectionsAccepted(), 1u);
+    EXPECT_EQ(media.connectionsAccepted(), earlier + 1);
   }
 };
 
@@ -236,6 +260,12 @@ const ForwardedCase forwardedCases[] = {
      "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5;name=\"v a\"\r\nhello\r\n0\r\nX-Sum: 1\r\n\r\n",
      "POST /fine HTTP/1.1",
      "hello"},
+    // 100 fields with "Host", the most a head may have.
+    {"HundredFields", "GET /fine HTTP/1.1\r\nHost: player\r\n" + manyFields(99) + "\r\n", "GET /fine HTTP/1.1", ""},
+    {"HundredTrailerFields",
+     "POST /fine HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n" + manyFields(100) + "\r\n",
+     "POST /fine HTTP/1.1",
+     "hello"},
     {"ChunkSizesInHexOfSixteenDigits",
      "POST /fine HTTP/1.1\r\nTransfer-Encoding: "
      "chunked\r\n\r\n000000000000000A\r\n0123456789\r\nb\r\nabcdefghijk\r\n0\r\n\r\n",
@@ -273,6 +303,74 @@ TEST_F(RequestFraming, FieldValuesReachTheMediaServerAsSentWithoutSurroundingBla
   EXPECT_EQ(seen->header("X-Name"), "Jos\xc3\xa9");
   EXPECT_EQ(seen->header("X-Empty"), "");
 }
+
+// A request with neither "Content-Length" nor "Transfer-Encoding" has no body, whatever its method:
+// the bytes after its head belong to a next request, which is never forwarded (keep-alive is off).
+TEST_F(RequestFraming, PostWithoutALengthIsForwardedWithAnEmptyBodyAndWhatFollowsNever)
+{
+  const std::string answer = testsupport::rawExchangeHalfClosed(
+      port, "POST /first HTTP/1.1\r\nHost: player\r\n\r\n" + smuggled, proxytest::soon());
+  const auto message = testsupport::parseHttpMessage(answer);
+  ASSERT_TRUE(message) << answer;
+  EXPECT_EQ(message->startLine, "HTTP/1.1 200 OK");
+  const auto seen = media.waitForRequest(0, proxytest::soon());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->startLine, "POST /first HTTP/1.1");
+  EXPECT_EQ(seen->header("Content-Length"), "0");
+  EXPECT_FALSE(seen->header("Transfer-Encoding"));
+  EXPECT_EQ(seen->body, "");
+  expectOnlyTheGoodRequestArrivedAfter(1);
+}
+
+// Lengths up to the largest signed 64-bit number are read as lengths: the request is forwarded as
+// its body arrives (beyond the 64 KiB read first), and the media server sees it come.
+TEST_F(RequestFraming, LengthsOfNineteenDigitsWithinSigned64BitsAreForwarded)
+{
+  for (const std::string length : {"1000000000000000000", "9223372036854775807"})
+  {
+    const std::size_t before = media.connectionsAccepted();
+    const testsupport::UniqueFd client = testsupport::connectLoopback(port);
+    const std::string request = "POST /long HTTP/1.1\r\nHost: player\r\nContent-Length: " + length + "\r\n\r\n" +
+                                std::string(0x10000 + 100, 'x');
+    ASSERT_EQ(::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return media.connectionsAccepted() > before; }, proxytest::soon()))
+        << length;
+  }
+}
+
+struct ContinueCase
+{
+  std::string label;
+  std::string version;
+  std::string answerStart;
+};
+
+void PrintTo(const ContinueCase& c, std::ostream* out)
+{
+  *out << c.label;
+}
+
+class ExpectContinue : public RequestFraming, public testing::WithParamInterface<ContinueCase>
+{};
+
+// Only an HTTP/1.1 client is told to go on: an HTTP/1.0 one would take "100 Continue" for the answer.
+TEST_P(ExpectContinue, IsAnsweredOnlyToHttp11)
+{
+  const std::string head =
+      "POST /up " + GetParam().version + "\r\nHost: player\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n";
+  const std::string answer = testsupport::rawExchangeHalfClosed(port, head + "abc", proxytest::soon());
+  EXPECT_EQ(answer.substr(0, GetParam().answerStart.size()), GetParam().answerStart) << answer;
+  const auto seen = media.waitForRequest(0, proxytest::soon());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->body, "abc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions,
+                         ExpectContinue,
+                         testing::Values(ContinueCase{"Http10", "HTTP/1.0", "HTTP/1.0 200 OK\r\n"},
+                                         ContinueCase{
+                                             "Http11", "HTTP/1.1", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"}),
+                         testsupport::CaseName());
 
 // Bodies whose fault shows only after the first 64 KiB, which are forwarded as they arrive, and
 // bodies the client ends early: the client gets the refusal, and the media server never reads the

@@ -246,6 +246,12 @@ void FakeMediaServer::serveConnection(UniqueFd connection)
       return;
     sent += static_cast<std::size_t>(n);
   }
+  if (reply.resetAfterWriting) {
+    // Closed with a zero linger time, the connection ends with a reset.
+    const linger abortive{1, 0};
+    ::setsockopt(connection.get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    return;
+  }
   if (reply.holdOpen)
     holdUntilClosed(connection.get());
   ::shutdown(connection.get(), SHUT_WR);

@@ -39,6 +39,8 @@ struct ScriptedReply {
   std::string raw;                  // when not empty: written instead of a reply (e.g. garbage)
   bool holdOpen = false;            // after writing, keep the connection open until the peer closes
                                     // it or the server is destroyed (a reply that never ends)
+  bool resetAfterWriting = false;   // after writing, end the connection with a reset instead of a
+                                    // close (a server that fails mid-reply)
 
   static ScriptedReply echo();
   /// 200 "OK" with "Content-Type: text/plain" and the request's exact bytes as body.
