@@ -46,8 +46,10 @@ ProcessDriver::ProcessDriver(const ChildSetup& setup)
 ProcessDriver::~ProcessDriver()
 {
   closeStdin();
-  _process.signal(SIGTERM);
   try {
+    if (wait(deadlineIn(_process.inputGrace())))
+      return;
+    _process.signal(SIGTERM);
     if (!wait(deadlineIn(_process.stopGrace())))
       _process.signal(SIGKILL);
   } catch (const std::logic_error&) {

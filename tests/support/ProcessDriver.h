@@ -36,9 +36,9 @@ public:
   /// no writes.
 
   ~ProcessDriver();
-  /// Stops the program as its parent would: its input closed, then SIGTERM, its output read while
-  /// it ends (so a program that writes as it stops never blocks on a full pipe), and SIGKILL only
-  /// when it has not ended within its grace.
+  /// Stops the program as its parent would: its input closed (and its input grace to end), then
+  /// SIGTERM, its output read while it ends (so a program that writes as it stops never blocks on a full pipe), and
+  /// SIGKILL only when it has not ended within its grace.
 
   ProcessDriver(const ProcessDriver&) = delete;
   ProcessDriver& operator=(const ProcessDriver&) = delete;

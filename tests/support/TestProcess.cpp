@@ -136,7 +136,7 @@ constexpr std::chrono::seconds leftoverPatience(10);
 }  // namespace
 
 TestProcess::TestProcess(const ChildSetup& setup)
-    : _program(setup.argv.empty() ? "" : setup.argv[0]), _stopGrace(setup.stopGrace)
+    : _program(setup.argv.empty() ? "" : setup.argv[0]), _inputGrace(setup.inputGrace), _stopGrace(setup.stopGrace)
 {
   if (setup.argv.empty())
     throw std::invalid_argument("a child needs a program");
@@ -201,6 +201,7 @@ TestProcess::~TestProcess()
 void TestProcess::stop()
 {
   _pipes[0].reset();
+  awaitEnd(deadlineIn(_inputGrace));
   signal(SIGTERM);
   awaitEnd(deadlineIn(_stopGrace));
   signal(SIGKILL);
