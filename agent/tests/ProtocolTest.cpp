@@ -14,7 +14,9 @@ namespace {
 using testsupport::deadlineIn;
 using testsupport::ProcessDriver;
 
-const auto replyTime = std::chrono::seconds(30);
+// Generous: a line of 64 MiB is read, decoded and parsed in tens of seconds under the sanitizers
+// on a busy machine.
+const auto replyTime = std::chrono::seconds(180);
 
 const std::string helpReply =
     R"({"res":{"broadcast":"Broadcast named message","pm_shutdown":"Shutdown computer",)"
