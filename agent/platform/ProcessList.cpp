@@ -1,5 +1,6 @@
 #include "platform/ProcessList.h"
 
+#include "platform/ProcessNames.h"
 #include "platform/SystemFiles.h"
 
 #include <unistd.h>
@@ -13,12 +14,6 @@
 namespace brevlan {
 namespace {
 
-std::string baseName(const std::string& path)
-{
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool isProcessId(const std::string& name)
 {
   return !name.empty() &&
@@ -29,25 +24,17 @@ std::string linkTarget(const std::string& path)
 {
   char target[PATH_MAX];
   const ssize_t length = readlink(path.c_str(), target, sizeof target);
-  if (length <= 0)
-    return {};
-  std::string text(target, static_cast<size_t>(length));
-  const std::string deletedMark = " (deleted)";
-  if (text.size() > deletedMark.size() &&
-      text.compare(text.size() - deletedMark.size(), deletedMark.size(), deletedMark) == 0)
-    text.resize(text.size() - deletedMark.size());
-  return text;
+  return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
 // The executable link when it may be read (our own user's processes), else the first word of the
 // command line, else the kernel's short name (kernel threads have neither).
 std::string exeNameOf(const std::string& folder)
 {
-  std::string name = baseName(linkTarget(folder + "/exe"));
+  std::string name = exeNameFromLink(linkTarget(folder + "/exe"));
   if (!name.empty())
     return name;
-  const std::string commandLine = readSmallFile(folder + "/cmdline");
-  name = baseName(commandLine.substr(0, commandLine.find('\0')));
+  name = exeNameFromCommandLine(readSmallFile(folder + "/cmdline"));
   if (!name.empty())
     return name;
   return readFirstLine(folder + "/comm");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -13,7 +14,9 @@ namespace {
 using testsupport::deadlineIn;
 using testsupport::ProcessDriver;
 
-const auto replyTime = std::chrono::seconds(30);
+// Generous: a line of 64 MiB is read, decoded and parsed in tens of seconds under the sanitizers
+// on a busy machine.
+const auto replyTime = std::chrono::seconds(180);
 
 const std::string helpReply =
     R"({"res":{"broadcast":"Broadcast named message","pm_shutdown":"Shutdown computer",)"
@@ -209,10 +212,21 @@ TEST(ProtocolLineBound, LinesBeyondTheBoundGetAnErrorAndTheNextLineIsAnswered)
   EXPECT_EQ(shortened(session(std::string(lineBound + 10, 'x') + "\x1Ahelp\n")), shortened(""));
 }
 
+// The environment for an agent whose peak memory is measured. Under AddressSanitizer, freed blocks
+// stay resident in its quarantine (up to 256 MiB) instead of going back: the peak would count every
+// buffer the agent has let go as well as the ones it holds. Without the quarantine the peak is what
+// the agent holds; other builds ignore the variable.
+testsupport::EnvironmentChanges withoutFreedMemoryKept()
+{
+  const char* const options = std::getenv("ASAN_OPTIONS");
+  const std::string before = options != nullptr && *options != '\0' ? std::string(options) + ":" : "";
+  return {{"ASAN_OPTIONS", before + "quarantine_size_mb=0"}};
+}
+
 // A line four times the bound never costs four times its memory: the agent holds at most the bound.
 TEST(ProtocolLineBound, LineBeyondTheBoundIsNeverHeldWhole)
 {
-  ProcessDriver agent(BREVLAN_AGENT_EXE, {});
+  ProcessDriver agent(BREVLAN_AGENT_EXE, {}, withoutFreedMemoryKept());
   ASSERT_EQ(agent.readLine(deadlineIn(replyTime)), "ready");
   const std::string block(1 << 20, '{');
   for (int i = 0; i < 256; ++i)

@@ -20,11 +20,27 @@ inline testsupport::Deadline soon()
   return testsupport::deadlineIn(waitLimit);
 }
 
+// The proxy as its parent starts it: on pipes, stopped by the end of its input. SIGTERM ends it at
+// once (its default), leaving its children running, so the test first gives it time to end by
+// itself as its parent does.
+inline testsupport::ChildSetup proxySetup(const std::vector<std::string>& args,
+                                          const testsupport::EnvironmentChanges& env)
+{
+  testsupport::ChildSetup setup;
+  setup.argv = {BREVLAN_PROXY_EXE};
+  setup.argv.insert(setup.argv.end(), args.begin(), args.end());
+  setup.environment = env;
+  setup.streams = {
+      testsupport::ChildStream::pipe(), testsupport::ChildStream::pipe(), testsupport::ChildStream::pipe()};
+  setup.inputGrace = waitLimit;
+  return setup;
+}
+
 // The proxy program with the given arguments; its port once it has written the port line.
 struct ProxyProcess
 {
   explicit ProxyProcess(const std::vector<std::string>& args, const testsupport::EnvironmentChanges& env = {})
-      : driver(BREVLAN_PROXY_EXE, args, env)
+      : driver(proxySetup(args, env))
   {}
 
   // Reads the port line; nothing when the program wrote none.

@@ -23,11 +23,11 @@ wxString requestUrl(WebKitNavigationAction* action)
 }
 
 // Every document loaded in a sub-frame reports its address and whether it shares the main frame's
-// origin, from a script world of its
-// own that the page's scripts cannot reach, before any of the page's own scripts run. A document
-// that cannot reach the main frame's (another origin, or an opaque one in a sandbox) is kept from
-// the clipboard right there, before the program has heard of it: its copy, cut and paste events
-// are stopped ahead of its own listeners and their default actions cancelled.
+// origin, from a script world of its own that the page's scripts cannot reach, before any of the
+// page's own scripts run. A document that cannot reach the main frame's (another origin, or an
+// opaque one in a sandbox) is kept from the clipboard right there, before the program has heard
+// of it: its copy, cut and paste events are stopped ahead of its own listeners and their default
+// actions cancelled.
 const char frameWorld[] = "brevlan-frames";
 const char frameChannel[] = "brevlanFrame";
 const char frameReport[] = R"(

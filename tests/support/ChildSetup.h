@@ -1,7 +1,7 @@
 #pragma once
 // What a test says about a child process it starts: the program and its arguments, the changes to
-// the environment, the working folder, what each of its standard descriptors is, and how it is
-// ended when the test ends it.
+// the environment, the working folder, what each of its standard descriptors is, and how long it
+// has to end when the test stops it (its input closed, then SIGTERM, then SIGKILL).
 
 #include "EnvironmentChanges.h"
 
@@ -42,9 +42,14 @@ struct ChildSetup {
   std::string folder;
   // stdin, stdout and stderr.
   std::array<ChildStream, 3> streams;
-  // How long the child has after SIGTERM before SIGKILL when the test ends it; zero: SIGKILL at
-  // once. A program that cleans up after itself (its lock files, its sockets) gets a grace.
-  std::chrono::milliseconds stopGrace{0};
+  // How long the child has to end by itself once the test has closed its input, before SIGTERM:
+  // zero for a program whose parent does not stop it through its input. A program stopped by the
+  // end of its input whose SIGTERM is a sudden death (its default) needs it, else its own
+  // children outlive it.
+  std::chrono::milliseconds inputGrace{0};
+  // How long the child has after SIGTERM before SIGKILL when the test stops it: a program ends
+  // its own children and cleans up after itself (its lock files, its sockets) in that time.
+  std::chrono::milliseconds stopGrace{std::chrono::seconds(10)};
 };
 
 }  // namespace testsupport

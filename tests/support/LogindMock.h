@@ -5,7 +5,7 @@
 // Starts dbus-daemon (session configuration, on a socket of its own) and python3-dbusmock's logind
 // template as its "org.freedesktop.login1", and waits until logind answers. A program under test
 // reaches it when started with systemBusEnvironment(); an in-process test sets
-// DBUS_SYSTEM_BUS_ADDRESS to address(). Both processes are killed and reaped with the object.
+// DBUS_SYSTEM_BUS_ADDRESS to address(). Both processes are stopped and reaped with the object.
 
 #include "ProcessDriver.h"
 

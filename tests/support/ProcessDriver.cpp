@@ -1,6 +1,8 @@
 #include "ProcessDriver.h"
 
 #include <cerrno>
+#include <csignal>
+#include <stdexcept>
 #include <utility>
 
 #include <fcntl.h>
@@ -38,6 +40,20 @@ ProcessDriver::ProcessDriver(const ChildSetup& setup)
   for (const Stream* stream : {&_stdout, &_stderr}) {
     if (!stream->ended())
       ::fcntl(stream->fd.get(), F_SETFL, O_NONBLOCK);
+  }
+}
+
+ProcessDriver::~ProcessDriver()
+{
+  closeStdin();
+  try {
+    if (wait(deadlineIn(_process.inputGrace())))
+      return;
+    _process.signal(SIGTERM);
+    if (!wait(deadlineIn(_process.stopGrace())))
+      _process.signal(SIGKILL);
+  } catch (const std::logic_error&) {
+    // Something else in the test reaped it: it has ended.
   }
 }
 

@@ -5,7 +5,7 @@
 // ChildSetup describes. A test writes to stdin, closes it, reads stdout and stderr line by line
 // with deadlines, and waits for the exit status with a deadline. Both output pipes are drained
 // whenever the driver waits, so a program that writes much to one stream never blocks while the
-// test reads the other. The program is killed if it still runs, and reaped, when the driver goes.
+// test reads the other. The program is stopped if it still runs, and reaped, when the driver goes.
 //
 //   testsupport::ProcessDriver proxy(BREVLAN_PROXY_EXE, {"--port=0", "--local=8080"});
 //   auto port = proxy.readLine(testsupport::deadlineIn(std::chrono::seconds(10)));
@@ -34,6 +34,11 @@ public:
   explicit ProcessDriver(const ChildSetup& setup);
   /// Starts the program as `setup` describes; a stream that is no pipe reads as ended and takes
   /// no writes.
+
+  ~ProcessDriver();
+  /// Stops the program as its parent would: its input closed (and its input grace to end), then
+  /// SIGTERM, its output read while it ends (so a program that writes as it stops never blocks on a full pipe), and
+  /// SIGKILL only when it has not ended within its grace.
 
   ProcessDriver(const ProcessDriver&) = delete;
   ProcessDriver& operator=(const ProcessDriver&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 // A program a test starts: argument vector, environment changes, its standard input on a pipe the
-// test holds, its output into a file. Always killed and reaped at the end (a TestProcess).
+// test holds, its output into a file. Always stopped and reaped at the end (a TestProcess).
 
 #include "TestProcess.h"
 #include "WaitUntil.h"

@@ -1,5 +1,7 @@
 #include "TestProcess.h"
 
+#include "SessionLeftovers.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -65,10 +67,11 @@ private:
 };
 
 // Every signal at its default disposition and none blocked, as after an ordinary parent's exec:
-// the test process may ignore SIGPIPE or SIGINT, or block signals in the calling thread.
-class PlainSignals {
+// the test process may ignore SIGPIPE or SIGINT, or block signals in the calling thread. And a
+// session of its own, which is what the child's own children join.
+class SpawnAttributes {
 public:
-  PlainSignals()
+  SpawnAttributes()
   {
     posix_spawnattr_init(&_attributes);
     sigset_t set;
@@ -76,11 +79,11 @@ public:
     posix_spawnattr_setsigdefault(&_attributes, &set);
     sigemptyset(&set);
     posix_spawnattr_setsigmask(&_attributes, &set);
-    posix_spawnattr_setflags(&_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
   }
-  ~PlainSignals() { posix_spawnattr_destroy(&_attributes); }
-  PlainSignals(const PlainSignals&) = delete;
-  PlainSignals& operator=(const PlainSignals&) = delete;
+  ~SpawnAttributes() { posix_spawnattr_destroy(&_attributes); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
   const posix_spawnattr_t* get() const { return &_attributes; }
 
 private:
@@ -127,9 +130,13 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
   return result;
 }
 
+// How long what a stopped child started has to follow it.
+constexpr std::chrono::seconds leftoverPatience(10);
+
 }  // namespace
 
-TestProcess::TestProcess(const ChildSetup& setup) : _stopGrace(setup.stopGrace)
+TestProcess::TestProcess(const ChildSetup& setup)
+    : _program(setup.argv.empty() ? "" : setup.argv[0]), _inputGrace(setup.inputGrace), _stopGrace(setup.stopGrace)
 {
   if (setup.argv.empty())
     throw std::invalid_argument("a child needs a program");
@@ -145,23 +152,24 @@ TestProcess::TestProcess(const ChildSetup& setup) : _stopGrace(setup.stopGrace)
     // Writing to a child that has ended must fail the write, not end the test.
     std::signal(SIGPIPE, SIG_IGN);
   }
-  PlainSignals signals;
+  SpawnAttributes attributes;
   std::vector<std::string> argumentTexts = setup.argv;
   std::vector<std::string> environmentTexts = changedEnvironment(setup.environment);
   const std::vector<char*> argv = pointers(argumentTexts);
   const std::vector<char*> envp = pointers(environmentTexts);
-  const int failure = ::posix_spawnp(&_pid, argv[0], actions.get(), signals.get(), argv.data(), envp.data());
+  const int failure = ::posix_spawnp(&_pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
   if (failure != 0)
     throw systemError("cannot start " + setup.argv[0], failure);
   watch();
 }
 
-TestProcess::TestProcess(const std::function<int()>& body)
+TestProcess::TestProcess(const std::function<int()>& body) : _program("a forked test body")
 {
   _pid = ::fork();
   if (_pid < 0)
     throw systemError("fork", errno);
   if (_pid == 0) {
+    ::setsid();
     int code = 255;
     try {
       code = body();
@@ -186,10 +194,16 @@ void TestProcess::watch()
 
 TestProcess::~TestProcess()
 {
-  if (_stopGrace.count() > 0) {
-    signal(SIGTERM);
-    awaitEnd(deadlineIn(_stopGrace));
-  }
+  stop();
+  expectSessionEnds(_pid, _program, deadlineIn(leftoverPatience));
+}
+
+void TestProcess::stop()
+{
+  _pipes[0].reset();
+  awaitEnd(deadlineIn(_inputGrace));
+  signal(SIGTERM);
+  awaitEnd(deadlineIn(_stopGrace));
   signal(SIGKILL);
   if (_status || _reapedElsewhere)
     return;

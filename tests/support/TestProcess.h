@@ -1,6 +1,9 @@
 #pragma once
-// A child process a test starts, which never outlives the object: the destructor ends it if it
-// still runs and always reaps it, so no test leaves a process or a zombie behind.
+// A child process a test starts, which never outlives the object: the destructor stops it as its
+// parent would (its input closed, then SIGTERM, then at most the grace to end, and only then
+// SIGKILL; a program stopped through its input has its input grace before the SIGTERM) and always reaps it, so no test
+// leaves a process or a zombie behind. The child leads a session of its own, and what it started must be gone from that
+// session soon after it: what is left fails the test (and is killed).
 //
 // A program starts as an ordinary parent would start it, whatever the test process did to itself:
 // every signal at its default disposition, none blocked, and no descriptor beyond 0-2 inherited.
@@ -21,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <sys/types.h>
 
@@ -52,15 +56,24 @@ public:
   // Sends the signal, unless the child has already been reaped.
   void signal(int number);
 
+  // How long the child has to end once its input is closed, and then after SIGTERM, when the
+  // test stops it.
+  std::chrono::milliseconds inputGrace() const { return _inputGrace; }
+  std::chrono::milliseconds stopGrace() const { return _stopGrace; }
+
 private:
   bool awaitEnd(Deadline deadline);
   bool reap();
   void watch();
 
+  void stop();
+
   pid_t _pid = -1;
+  std::string _program;
   UniqueFd _pidfd;
   std::array<UniqueFd, 3> _pipes;
-  std::chrono::milliseconds _stopGrace{0};
+  std::chrono::milliseconds _inputGrace = ChildSetup().inputGrace;
+  std::chrono::milliseconds _stopGrace = ChildSetup().stopGrace;
   std::optional<int> _status;
   bool _reapedElsewhere = false;
 };

@@ -7,6 +7,9 @@
 #include "ScopedVariable.h"
 #include "TempFolder.h"
 #include "TestProcess.h"
+#include "WaitUntil.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -195,8 +199,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestProcessStartFailure, testing::ValuesIn(start
 
 struct Ending {
   const char* name;
+  // Run by sh with the path of a file it may write as $1; "ready" on its output once it waits.
   const char* script;
   std::chrono::milliseconds grace;
+  // What the file holds once the object has gone.
+  const char* written;
 };
 
 void PrintTo(const Ending& c, std::ostream* out)
@@ -206,11 +213,12 @@ void PrintTo(const Ending& c, std::ostream* out)
 
 class TestProcessEnding : public testing::TestWithParam<Ending> {};
 
-TEST_P(TestProcessEnding, NoProcessAndNoZombieOutlivesTheObject)
+TEST_P(TestProcessEnding, IsStoppedAsItsParentWouldAndNoProcessNorZombieOutlivesTheObject)
 {
+  TempFolder folder;
   ChildSetup setup;
-  setup.argv = {"/bin/sh", "-c", GetParam().script};
-  setup.streams = {ChildStream::nullDevice(), ChildStream::pipe(), ChildStream::nullDevice()};
+  setup.argv = {"/bin/sh", "-c", GetParam().script, "sh", folder / "written"};
+  setup.streams = {ChildStream::pipe(), ChildStream::pipe(), ChildStream::nullDevice()};
   setup.stopGrace = GetParam().grace;
   pid_t pid = -1;
   {
@@ -221,16 +229,86 @@ TEST_P(TestProcessEnding, NoProcessAndNoZombieOutlivesTheObject)
   // Gone, and reaped: a zombie would still take a signal.
   EXPECT_EQ(::kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(std::filesystem::exists(folder / "written") ? readFile(folder / "written") : "", GetParam().written);
 }
 
+const auto longGrace = std::chrono::milliseconds(10000);
+const auto shortGrace = std::chrono::milliseconds(200);
+
 const Ending endings[] = {
-    {"runs on", "echo ready; exec sleep 600", std::chrono::milliseconds(0)},
-    {"ends on SIGTERM within its grace", "echo ready; exec sleep 600", std::chrono::milliseconds(10000)},
-    {"ignores SIGTERM", "trap '' TERM; echo ready; exec sleep 600", std::chrono::milliseconds(200)},
-    {"ended by itself", "echo ready", std::chrono::milliseconds(0)},
+    {"runs on", "echo ready; exec sleep 600", longGrace, ""},
+    {"cleans up on SIGTERM", "sleep 600 & trap 'echo cleaned >\"$1\"; kill -KILL $!; exit 0' TERM; echo ready; wait",
+     longGrace, "cleaned\n"},
+    {"ends when its input closes", "trap '' TERM; echo ready; cat >/dev/null; echo input closed >\"$1\"", longGrace,
+     "input closed\n"},
+    {"ignores SIGTERM and its input", "trap '' TERM; echo ready; exec sleep 600", shortGrace, ""},
+    {"ended by itself", "echo ready", shortGrace, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TestProcessEnding, testing::ValuesIn(endings), CaseName());
+
+// The messages of the failures the statement adds, which then fail not the test running it.
+std::vector<std::string> failuresOf(const std::function<void()>& statement)
+{
+  testing::TestPartResultArray failures;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    statement();
+  }
+  std::vector<std::string> messages;
+  for (int i = 0; i < failures.size(); ++i)
+    messages.push_back(failures.GetTestPartResult(i).message());
+  return messages;
+}
+
+struct Leftover {
+  const char* name;
+  // Run by sh; writes the id of the process it leaves behind (or none) on its output.
+  const char* script;
+  bool left;
+};
+
+void PrintTo(const Leftover& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class TestProcessLeftover : public testing::TestWithParam<Leftover> {};
+
+TEST_P(TestProcessLeftover, WhatTheChildLeavesInItsSessionFailsTheTestAndIsKilled)
+{
+  ChildSetup setup;
+  setup.argv = {"/bin/sh", "-c", GetParam().script};
+  setup.streams = {ChildStream::pipe(), ChildStream::pipe(), ChildStream::nullDevice()};
+  setup.stopGrace = shortGrace;
+  pid_t left = -1;
+  const std::vector<std::string> failures = failuresOf([&] {
+    ProcessDriver child(setup);
+    left = std::stoi(child.readLine(deadlineIn(patience)).value_or("0"));
+  });
+  ASSERT_GT(left, 0);
+  if (!GetParam().left) {
+    EXPECT_EQ(failures, std::vector<std::string>());
+    return;
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(
+      failures[0].find("/bin/sh left processes behind after it was stopped: " + std::to_string(left) + " (sleep)"),
+      std::string::npos)
+      << failures[0];
+  // Killed: whoever adopted it reaps it.
+  EXPECT_TRUE(waitUntil([left] { return ::kill(left, 0) != 0; }, deadlineIn(patience)));
+}
+
+const Leftover leftovers[] = {
+    {"a child that outlives it", "sleep 600 >/dev/null & echo $!; exec sleep 600", true},
+    {"a child in a group of its own",
+     "perl -e 'setpgrp(0, 0); exec \"sleep\", \"600\"' >/dev/null & echo $!; exec sleep 600", true},
+    {"a child it ends itself", "trap 'kill -KILL $!; exit 0' TERM; sleep 600 >/dev/null & echo $!; wait", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TestProcessLeftover, testing::ValuesIn(leftovers), CaseName());
 
 TEST(TestProcess, WaitEndsAtTheDeadlineAndSeesTheSignalThatEndedTheChild)
 {
