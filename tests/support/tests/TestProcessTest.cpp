@@ -112,7 +112,11 @@ TEST(TestProcess, DescriptorsBeyondTheStandardOnesStayInTheTestProcess)
   ChildSetup setup = sleeper();
   setup.streams = {ChildStream::descriptor(readEnd.get()), ChildStream::pipe(), ChildStream::inherited()};
   TestProcess child(setup);
-  EXPECT_EQ(openDescriptors(child.pid()), (std::set<int>{0, 1, 2}));
+  // The program itself opens files for a moment as it starts (its locale data): an inherited
+  // descriptor would stay, those go.
+  const std::set<int> standard{0, 1, 2};
+  EXPECT_TRUE(waitUntil([&] { return openDescriptors(child.pid()) == standard; }, std::chrono::seconds(10)))
+      << "open: " << testing::PrintToString(openDescriptors(child.pid()));
 }
 
 TEST(TestProcess, OutputAndErrorsAppendToOneFileInTheOrderWritten)
