@@ -46,6 +46,12 @@ void BridgeTurns::leave(BridgeTurnTaker& taker)
   release(taker);
 }
 
+void BridgeTurns::pageTook(unsigned long number)
+{
+  if (holder != nullptr && number == turn)
+    holder->pageTookTurn();
+}
+
 void BridgeTurns::passOn()
 {
   if (holder != nullptr)

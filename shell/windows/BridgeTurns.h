@@ -19,6 +19,9 @@ public:
   virtual bool mayTakeTurn() const = 0;
   // The window got the turn.
   virtual void turnGranted() = 0;
+  // The page of the window that holds the turn has taken it: its listeners of the event that
+  // told it so have returned.
+  virtual void pageTookTurn() = 0;
 };
 
 class BridgeTurns {
@@ -37,6 +40,8 @@ public:
   void release(BridgeTurnTaker& taker);
   // `taker` neither waits nor holds the turn any more (its page or the window went).
   void leave(BridgeTurnTaker& taker);
+  // The page of turn `number` has taken it; tells the holder when that turn is still held.
+  void pageTook(unsigned long number);
   // Gives a free turn to the first waiting window that may take it.
   void passOn();
 

@@ -57,6 +57,11 @@ void releaseTurn(void* turn)
   bridgeTurns().release(reinterpret_cast<unsigned long>(turn));
 }
 
+void notePageTookTurn(void* turn)
+{
+  bridgeTurns().pageTook(reinterpret_cast<unsigned long>(turn));
+}
+
 }  // namespace
 
 WebFrame::WebFrame() = default;
@@ -210,6 +215,7 @@ void WebFrame::runBridgeCallHere(const wxString& url)
 {
   const unsigned long turn = bridgeTurns().currentTurn();
   turnTimer->Stop();
+  offeredTurn = noTurn;
   ++runningCalls;
   WindowBridgePort port(*this);
   runBridgeCall(url, this, port, appHooks().runGuiCommand);
@@ -225,17 +231,17 @@ void WebFrame::runBridgeCallHere(const wxString& url)
     return;
   }
   signalBridgeReturn(turn);
-  watchTurn(turn);
+  watchTurn(turn, bridgeListenerBoundMs);
 }
 
-void WebFrame::watchTurn(unsigned long turn)
+void WebFrame::watchTurn(unsigned long turn, int ms)
 {
   watchedTurn = turn;
-  turnTimer->StartOnce(bridgeTurnIdleMs);
+  turnTimer->StartOnce(ms);
 }
 
 // A page that holds the turn and neither calls nor returns from its listeners would stop every
-// other window's calls for good.
+// other window's calls for good. A call under way keeps the turn whatever the time.
 void WebFrame::OnTurnTimer(wxTimerEvent&)
 {
   if (runningCalls > 0 || !bridgeTurns().heldBy(*this))
@@ -303,6 +309,7 @@ void WebFrame::forgetPage(const wxString& nextPage)
   untrustedLoad = false;
   foreignFrame.clear();
   waitingCall.clear();
+  offeredTurn = noTurn;
   turnTimer->Stop();
   bridgeTurns().leave(*this);
   updateClipboardAccess();
@@ -329,11 +336,12 @@ void WebFrame::bridgeTurnRequested()
 }
 
 // Runs from the event loop: the turn may come while another window finishes its own call. By
-// then the page may be gone and the turn with it.
+// then the page may be gone and the turn with it. The idle time counts only once the page has run
+// its listeners: a page too busy to take the event at once is not idle.
 void WebFrame::turnGranted()
 {
   const unsigned long turn = bridgeTurns().currentTurn();
-  watchTurn(turn);
+  watchTurn(turn, bridgeListenerBoundMs);
   CallAfter([this, turn] {
     if (!bridgeTurns().heldBy(*this) || bridgeTurns().currentTurn() != turn)
       return;
@@ -343,9 +351,20 @@ void WebFrame::turnGranted()
       runBridgeCallHere(url);
       return;
     }
-    dispatchPageEvent(
-        webView, "brevlanturn", [](void*) {}, nullptr);
+    offeredTurn = turn;
+    dispatchPageEvent(webView, "brevlanturn", notePageTookTurn, reinterpret_cast<void*>(turn));
   });
+}
+
+// The listeners may return after the page's call has already begun (the call's navigation can
+// overtake the end of the event's script); that call's end watches the turn then.
+void WebFrame::pageTookTurn()
+{
+  const unsigned long turn = bridgeTurns().currentTurn();
+  if (offeredTurn != turn)
+    return;
+  offeredTurn = noTurn;
+  watchTurn(turn, bridgeTurnIdleMs);
 }
 
 // A page never gets a window of the program's own: a web address opens in the desktop's browser,

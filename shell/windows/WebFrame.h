@@ -76,6 +76,7 @@ private:
   void bridgeTurnRequested() override;
   bool mayTakeTurn() const override { return pageMayUseClipboard(); }
   void turnGranted() override;
+  void pageTookTurn() override;
 
   void refuseBridgeCall(const wxString& url, const wxString& source);
   void runBridgeCallHere(const wxString& url);
@@ -93,8 +94,8 @@ private:
   // Tells the page that a bridge call has ended and its result is on the clipboard; the window's
   // turn `turn` ends once the page's listeners have run.
   void signalBridgeReturn(unsigned long turn);
-  // The turn `turn` ends unless the page calls (or its listeners return) within the idle time.
-  void watchTurn(unsigned long turn);
+  // The turn `turn` ends unless the page calls (or its listeners return) within `ms`.
+  void watchTurn(unsigned long turn, int ms);
   void OnTurnTimer(wxTimerEvent& event);
 
   bool focusPending = false;
@@ -105,6 +106,8 @@ private:
   wxTimer* turnTimer = nullptr;
   // The turn turnTimer watches.
   unsigned long watchedTurn = noTurn;
+  // The turn whose "brevlanturn" event the page was sent and has neither taken nor called in yet.
+  unsigned long offeredTurn = noTurn;
   std::unique_ptr<WebViewSignals> webViewSignals;
   // Bridge calls of this window under way (they nest while a dialog of one runs).
   int runningCalls = 0;
@@ -125,8 +128,12 @@ private:
 // begins with "http://" or ends with ".html".
 wxString titleForPage(const wxString& pageTitle, const wxString& frameTitle);
 
-// How long a window keeps the turn when its page neither calls nor reads a result.
+// How long a window keeps the turn when its page has taken it and does not call.
 constexpr int bridgeTurnIdleMs = 5000;
+// How long a window keeps the turn while its page's listeners of the turn's event, or of a call's
+// end, have not returned: a page slowed down by a busy machine must not lose its arguments or its
+// result to another window, but a page that hangs must not keep every other window's calls.
+constexpr int bridgeListenerBoundMs = 30000;
 
 // Labels keep the key names they show, but no menu item of a web window becomes a live shortcut.
 void disarmAccelerators(wxMenu* menu);
