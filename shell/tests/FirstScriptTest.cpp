@@ -60,7 +60,8 @@ TEST_P(FirstScript, ReachesTheBridgeWithoutATurn)
       brevlan.call('openWin', ['First', location.origin + '/face/first.html', 'first', 500, 500]);)"));
     setServerPage("face/first.html", protocolPage);
   } else {
-    installWithPages({"--ready-delay=3000"});
+    // Long enough for the local page to load first on a busy machine.
+    installWithPages({"--ready-delay=8000"});
     setServerPage("face/index.html", protocolPage);
   }
   start();
