@@ -181,6 +181,7 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
 {
   std::string failure;
   bool cutAfterHead = false;
+  bool cutByTheStop = false;
   try
   {
     proxyRequest(request, response);
@@ -197,6 +198,8 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
     failure = cut.displayText();
     // Once the head is out, the client could only take a clean end for the reply's end.
     cutAfterHead = response.sent();
+    // The proxy's own stop ends the replies still being copied: the media server did nothing wrong.
+    cutByTheStop = UpstreamSessions::aborted();
   }
   catch (const Poco::Exception& exc)
   {
@@ -206,7 +209,8 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
   {
     failure = exc.what();
   }
-  appLogger().error(Poco::format("Except: %s [%s]", loggedText(failure), loggedText(request.getURI())));
+  if (!cutByTheStop)
+    appLogger().error(Poco::format("Except: %s [%s]", loggedText(failure), loggedText(request.getURI())));
   if (cutAfterHead)
     resetConnection(clientSocketOf(request));
   else

@@ -58,3 +58,10 @@ void UpstreamSessions::abortAll()
   for (Poco::Net::StreamSocket& socket : sessions.sockets)
     shutdownQuietly(socket);
 }
+
+bool UpstreamSessions::aborted()
+{
+  Registry& sessions = registry();
+  const std::lock_guard<std::mutex> lock(sessions.mutex);
+  return sessions.stopping;
+}

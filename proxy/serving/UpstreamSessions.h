@@ -25,4 +25,7 @@ public:
 
   static void abortAll();
   /// Shuts down every registered socket, and every one registered from now on.
+
+  static bool aborted();
+  /// Whether abortAll has been called: a reply that ends early from then on was ended by the stop.
 };
