@@ -61,20 +61,12 @@ TEST_F(BodyDeadline, SixteenStalledBodiesAreClosedAndANormalRequestIsAnswered)
     ASSERT_TRUE(
         sendText(stalled.back().get(), "POST /stalled HTTP/1.1\r\nHost: player\r\nContent-Length: 100\r\n\r\n"));
   }
-  auto normal = std::async(std::launch::async, [this] {
-    return testsupport::rawHttpRequest(port, "GET /normal HTTP/1.1\r\nHost: player\r\n\r\n", proxytest::soon());
-  });
+  Answer normal = sendNormalRequest();
 
   const testsupport::Deadline deadline = proxytest::soon();
   for (const UniqueFd& client : stalled)
     EXPECT_TRUE(closedWithoutAWord(client.get(), deadline));
-  const auto answer = normal.get();
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->startLine, "HTTP/1.1 200 OK");
-  const auto seen = media.waitForRequest(0, proxytest::soon());
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(seen->startLine, "GET /normal HTTP/1.1");
-  EXPECT_EQ(media.requests().size(), 1u);
+  expectOnlyTheNormalRequestServed(normal);
 }
 
 // The deadline is the time between two bytes, not the whole body's: a body sent a byte at a time,

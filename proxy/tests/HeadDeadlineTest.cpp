@@ -99,20 +99,12 @@ protected:
 TEST_F(HeadDeadline, SixteenSlowHeadsAreClosedAndANormalRequestIsAnswered)
 {
   std::vector<SlowClient> slow = startSlowClients(connectionThreads);
-  auto normal = std::async(std::launch::async, [this] {
-    return testsupport::rawHttpRequest(port, "GET /normal HTTP/1.1\r\nHost: player\r\n\r\n", proxytest::soon());
-  });
+  Answer normal = sendNormalRequest();
 
   EXPECT_TRUE(trickleUntilClosed(slow, proxytest::soon()));
   for (const SlowClient& client : slow)
     EXPECT_EQ(client.received, "");
-  const auto answer = normal.get();
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->startLine, "HTTP/1.1 200 OK");
-  const auto seen = media.waitForRequest(0, proxytest::soon());
-  ASSERT_TRUE(seen);
-  EXPECT_EQ(seen->startLine, "GET /normal HTTP/1.1");
-  EXPECT_EQ(media.requests().size(), 1u);
+  expectOnlyTheNormalRequestServed(normal);
 }
 
 // The deadline is the head's alone: a body that arrives after it has passed is forwarded whole.
