@@ -106,10 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
              "the store read %zu bytes and writes %zu", storeText.size(), unchanged.size());
   FUZZ_CHECK(text.fileBytes(unchanged) == joined(kept), "the file is not written back as it was");
 
-  // A key no line of the input names (the store's keys ignore case): its one new line is all that
-  // changes.
+  // A key no line of the input names (the store's keys ignore case, and it drops the backslashes
+  // that escape a key's characters): its one new line is all that changes.
   const std::string newLine = "FuzzAdded=1";
   std::string lowered = input;
+  lowered.erase(std::remove(lowered.begin(), lowered.end(), '\\'), lowered.end());
   std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) { return g_ascii_tolower(c); });
   if (lowered.find("fuzzadded") != std::string::npos)
     return 0;
