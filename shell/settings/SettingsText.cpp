@@ -1,5 +1,7 @@
 #include "settings/SettingsText.h"
 
+#include <glib.h>
+
 namespace {
 
 const char byteOrderMark[] = "\xEF\xBB\xBF";
@@ -35,54 +37,11 @@ std::vector<std::string> linesOf(const std::string& bytes, std::size_t from)
   return lines;
 }
 
-// The length of the UTF-8 sequence that `lead` starts, the bits it gives and the least code point
-// that needs that many bytes; 0 for a byte no sequence starts with.
-std::size_t sequenceLength(unsigned char lead, unsigned long& bits, unsigned long& least)
-{
-  if (lead < 0x80) {
-    bits = lead;
-    least = 0;
-    return 1;
-  }
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    bits = lead & 0x1Fu;
-    least = 0x80;
-    return 2;
-  }
-  if ((lead & 0xF0u) == 0xE0u) {
-    bits = lead & 0x0Fu;
-    least = 0x800;
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    bits = lead & 0x07u;
-    least = 0x10000;
-    return 4;
-  }
-  return 0;
-}
-
-// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF) without a NUL: text the
-// store reads and writes back byte for byte.
+// Well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF) without a NUL, which
+// GLib refuses in a text of given length: text the store reads and writes back byte for byte.
 bool isStoreText(const std::string& line)
 {
-  for (std::size_t at = 0; at < line.size();) {
-    unsigned long codePoint = 0;
-    unsigned long least = 0;
-    const std::size_t length = sequenceLength(static_cast<unsigned char>(line[at]), codePoint, least);
-    if (length == 0 || line.size() - at < length)
-      return false;
-    for (std::size_t next = 1; next < length; ++next) {
-      const unsigned char c = static_cast<unsigned char>(line[at + next]);
-      if ((c & 0xC0u) != 0x80u)
-        return false;
-      codePoint = (codePoint << 6) | (c & 0x3Fu);
-    }
-    if (codePoint == 0 || codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-      return false;
-    at += length;
-  }
-  return true;
+  return g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr);
 }
 
 // Whether the store would read the line as a group header: "[" after blanks, then "]" that no
