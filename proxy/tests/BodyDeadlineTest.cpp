@@ -25,11 +25,6 @@ using testsupport::UniqueFd;
 constexpr int connectionThreads = 16;
 constexpr int bodyDeadlineMs = 1500;
 
-bool sendText(int fd, const std::string& text)
-{
-  return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-}
-
 // Whether the proxy closed the connection by the deadline, having sent nothing.
 bool closedWithoutAWord(int fd, testsupport::Deadline deadline)
 {
@@ -58,8 +53,8 @@ TEST_F(BodyDeadline, SixteenStalledBodiesAreClosedAndANormalRequestIsAnswered)
   for (int i = 0; i < connectionThreads; ++i)
   {
     stalled.push_back(testsupport::connectLoopback(port));
-    ASSERT_TRUE(
-        sendText(stalled.back().get(), "POST /stalled HTTP/1.1\r\nHost: player\r\nContent-Length: 100\r\n\r\n"));
+    ASSERT_TRUE(testsupport::sendAll(stalled.back().get(),
+                                     "POST /stalled HTTP/1.1\r\nHost: player\r\nContent-Length: 100\r\n\r\n"));
   }
   Answer normal = sendNormalRequest();
 
@@ -75,12 +70,12 @@ TEST_F(BodyDeadline, ABodyThatKeepsComingIsForwardedWhole)
 {
   const UniqueFd client = testsupport::connectLoopback(port);
   const std::string body = "0123456789";
-  ASSERT_TRUE(sendText(client.get(), "POST /slow HTTP/1.1\r\nHost: player\r\nContent-Length: 10\r\n\r\n"));
+  ASSERT_TRUE(testsupport::sendAll(client.get(), "POST /slow HTTP/1.1\r\nHost: player\r\nContent-Length: 10\r\n\r\n"));
   for (const char byte : body)
   {
     // The pause is what is tested: the body's bytes must come slower than its deadline in all.
     std::this_thread::sleep_for(std::chrono::milliseconds(bodyDeadlineMs / 4));
-    ASSERT_TRUE(sendText(client.get(), std::string(1, byte)));
+    ASSERT_TRUE(testsupport::sendAll(client.get(), std::string(1, byte)));
   }
   const auto seen = media.waitForRequest(0, proxytest::soon());
   ASSERT_TRUE(seen);

@@ -28,11 +28,6 @@ constexpr int connectionThreads = 16;
 // A slow client sends one more byte of its head whenever the proxy has been quiet this long.
 constexpr int trickleMilliseconds = 200;
 
-bool sendText(int fd, const std::string& text)
-{
-  return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
-}
-
 // A client that has sent the start of a head and goes on sending it a byte at a time.
 struct SlowClient
 {
@@ -58,7 +53,7 @@ protected:
     for (SlowClient& client : clients)
     {
       client.socket = testsupport::connectLoopback(port);
-      sendText(client.socket.get(), "GET /slow HTTP/1.1\r\nHost: player\r\nX-Slow: ");
+      testsupport::sendAll(client.socket.get(), "GET /slow HTTP/1.1\r\nHost: player\r\nX-Slow: ");
     }
     return clients;
   }
@@ -75,7 +70,7 @@ protected:
       if (::poll(waits.data(), waits.size(), trickleMilliseconds) == 0)
       {
         for (SlowClient& client : clients)
-          if (!client.closed) sendText(client.socket.get(), "a");
+          if (!client.closed) testsupport::sendAll(client.socket.get(), "a");
         continue;
       }
       for (std::size_t i = 0; i < clients.size(); ++i)
@@ -111,12 +106,13 @@ TEST_F(HeadDeadline, SixteenSlowHeadsAreClosedAndANormalRequestIsAnswered)
 TEST_F(HeadDeadline, ABodySentAfterTheDeadlineStillReachesTheMediaServer)
 {
   const UniqueFd client = testsupport::connectLoopback(port);
-  ASSERT_TRUE(sendText(client.get(), "POST /upload HTTP/1.1\r\nHost: player\r\nContent-Length: 4\r\n\r\nab"));
+  ASSERT_TRUE(
+      testsupport::sendAll(client.get(), "POST /upload HTTP/1.1\r\nHost: player\r\nContent-Length: 4\r\n\r\nab"));
   // A slow head that started at the same time: once the proxy has closed it, the deadline is over
   // for the head above too.
   std::vector<SlowClient> witness = startSlowClients(1);
   ASSERT_TRUE(trickleUntilClosed(witness, proxytest::soon()));
-  ASSERT_TRUE(sendText(client.get(), "cd"));
+  ASSERT_TRUE(testsupport::sendAll(client.get(), "cd"));
 
   const auto seen = media.waitForRequest(0, proxytest::soon());
   ASSERT_TRUE(seen);

@@ -25,8 +25,6 @@ UniqueFd connectLoopback(std::uint16_t port)
   return socket;
 }
 
-namespace {
-
 bool sendAll(int fd, const std::string& bytes, Deadline deadline)
 {
   std::size_t sent = 0;
@@ -41,6 +39,8 @@ bool sendAll(int fd, const std::string& bytes, Deadline deadline)
   }
   return true;
 }
+
+namespace {
 
 std::string readAnswer(int socket, Deadline deadline, std::size_t readLimit)
 {

@@ -16,6 +16,10 @@ namespace testsupport {
 // A connected TCP socket to 127.0.0.1:port; throws when it cannot connect.
 UniqueFd connectLoopback(std::uint16_t port);
 
+// Sends every byte to the socket by the deadline; false when the peer closed or the deadline passed
+// first. A peer that is gone never raises SIGPIPE.
+bool sendAll(int fd, const std::string& bytes, Deadline deadline = deadlineIn(std::chrono::seconds(10)));
+
 // Connects, sends request, and reads until the server closes the connection, the deadline passes,
 // or at least readLimit bytes came (then the client closes its end). Throws std::runtime_error
 // when it cannot connect.
