@@ -81,6 +81,12 @@ TEST_P(MalformedAnswer, IsRefusedLikeAnUnreadableClipboard)
 
 INSTANTIATE_TEST_SUITE_P(Answers, MalformedAnswer,
                          testing::Values(BadAnswer{"IncrementalSizeNotANumber", "incr-size=zz"},
+                                         // A size that holds the text's length, but not as a 32-bit item.
+                                         BadAnswer{"IncrementalSizeOfFormat8", "incr-size-format=8"},
+                                         BadAnswer{"IncrementalSizeOfFormat16", "incr-size-format=16"},
+                                         // Well within the length bound, in more pieces than a
+                                         // transfer may take.
+                                         BadAnswer{"MorePiecesThanTheBound", "incr-bytewise=16385"},
                                          BadAnswer{"WrongType", "type-string"}, BadAnswer{"WrongFormat", "format16"},
                                          BadAnswer{"PropertyNeverWritten", "no-property"},
                                          BadAnswer{"PieceGone", "piece-gone"}, BadAnswer{"NoAnswer", "silent"}),

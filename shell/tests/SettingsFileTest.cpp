@@ -404,8 +404,8 @@ TEST_F(SettingsFile, NewFilesOfWritesCutShortGoAndLookAlikesStay)
     GTEST_SKIP() << "only root can give a look-alike to another user";
   testsupport::writeFile(settingsPath(), "ExitMode=1\n");
   const std::string brevlan = folder / "Brevlan";
-  for (const char* name : {".settings.ini.brevlan-Ab12Cd", ".settings.ini.brevlan-000000",
-                           ".settings.ini.brevlan-zZzZzZ"}) {
+  for (const char* name :
+       {".settings.ini.brevlan-Ab12Cd", ".settings.ini.brevlan-000000", ".settings.ini.brevlan-zZzZzZ"}) {
     testsupport::writeFile(brevlan + "/" + name, "ExitMode=2\n");
     makeOld(brevlan + "/" + name);
   }

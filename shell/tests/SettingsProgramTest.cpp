@@ -251,14 +251,12 @@ TEST_P(SettingsLinkEnd, NothingBesideItIsRemoved)
   EXPECT_TRUE(fs::is_symlink(settingsPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, SettingsLinkEnd,
-                         testing::Values(LinkEndCase{"Folder", [](const std::string& path) {
-                                           fs::create_directory(path);
-                                         }},
-                                         LinkEndCase{"Pipe", [](const std::string& path) {
-                                           ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
-                                         }}),
-                         [](const testing::TestParamInfo<LinkEndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SettingsLinkEnd,
+    testing::Values(LinkEndCase{"Folder", [](const std::string& path) { fs::create_directory(path); }},
+                    LinkEndCase{"Pipe",
+                                [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }}),
+    [](const testing::TestParamInfo<LinkEndCase>& info) { return std::string(info.param.name); });
 
 // A second start while the running instance's write waits on its sync (the launcher clicked again)
 // is refused as always and leaves that write alone: the change reaches the file whole.
@@ -280,8 +278,7 @@ TEST_F(SettingsProgram, ASecondStartLeavesTheRunningInstancesWriteAlone)
             std::vector<std::string>{"box 2052\tBrevlan Media Server\tProgram is already running. Check system tray "
                                      "for Brevlan menu icon."});
 
-  EXPECT_TRUE(
-      testsupport::waitUntil([&] { return settings() == "ExitMode=1\nHideOnStart=1\n"; }, webPatience))
+  EXPECT_TRUE(testsupport::waitUntil([&] { return settings() == "ExitMode=1\nHideOnStart=1\n"; }, webPatience))
       << settings();
   EXPECT_EQ(writesLeft(), std::vector<std::string>{});
   EXPECT_EQ(settingsRecords(), std::vector<std::string>{}) << journal();
