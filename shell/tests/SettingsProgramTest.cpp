@@ -282,6 +282,9 @@ TEST_F(SettingsProgram, ASecondStartLeavesTheRunningInstancesWriteAlone)
       << settings();
   EXPECT_EQ(writesLeft(), std::vector<std::string>{});
   EXPECT_EQ(settingsRecords(), std::vector<std::string>{}) << journal();
+  // Its end would save each window's place through the slowed writes, one after another.
+  program().kill(SIGKILL);
+  EXPECT_TRUE(program().waitForExit(webPatience).has_value());
 }
 
 // Ended inside a write (between writing the new file and its sync), the program leaves the old file
