@@ -69,8 +69,8 @@ std::ostream& MediaServerSession::sendRequest(Poco::Net::HTTPRequest& request)
 std::istream& MediaServerSession::receiveReply(Poco::Net::HTTPResponse& reply, bool headRequest)
 {
   _requestBody.reset();
-  // A write the media server refused is no reason to miss the reply it sent before.
-  clearException();
+  // Read here rather than by the library's receiveResponse, which throws the error of a write the
+  // media server refused instead of reading the reply it sent before, and skips only 100.
   do
   {
     reply.clear();
