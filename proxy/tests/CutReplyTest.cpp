@@ -44,6 +44,7 @@ const ReplyCase replyCases[] = {
     {"ChunkedWithoutItsLastChunk", chunkedHead + "5\r\nhello\r\n", false, true, "hello"},
     {"ChunkedWithABrokenChunkSize", chunkedHead + "5\r\nhello\r\nzz\r\n", false, true, "hello"},
     {"LengthClosedShort", lengthHead + "hello", false, true, "hello"},
+    {"LengthClosedBeforeItsBody", lengthHead, false, true, ""},
     {"UnframedReset", unframedHead + "hello", true, true, "hello"},
     {"ChunkedWhole", chunkedHead + "5\r\nhello\r\n0\r\n\r\n", false, false, "hello"},
     {"ChunkedWholeWithATrailer", chunkedHead + "5\r\nhello\r\n0\r\nX-Sum: 1\r\n\r\n", false, false, "hello"},
