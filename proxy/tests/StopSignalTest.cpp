@@ -79,9 +79,9 @@ TEST_P(StopSignal, LeavesNoTranscoderBehind)
   {
     // What a killed proxy leaves: a process the transcoder started that does not write to the
     // closed output, as the README says. It ends by itself; here the test ends it.
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return testsupport::processesInSession(session) == std::vector<pid_t>{child}; },
-        testsupport::deadlineIn(leftoverLimit)));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return testsupport::processesInSession(session) == std::vector<pid_t>{child}; },
+                               testsupport::deadlineIn(leftoverLimit)));
     ::kill(child, SIGKILL);
   }
   testsupport::expectSessionEnds(session, "BrevlanProxy", testsupport::deadlineIn(leftoverLimit));
