@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <string>
 
 namespace {
@@ -126,21 +123,13 @@ TEST_F(CutByTheStop, ResetsTheClientAndLogsNothing)
 
   const testsupport::UniqueFd client = testsupport::connectLoopback(port);
   ASSERT_TRUE(testsupport::sendAll(client.get(), "GET /slow HTTP/1.1\r\nHost: player\r\n\r\n"));
-  std::string received;
-  while (received.find(std::string(10000, 'v')) == std::string::npos)
-  {
-    char block[8192];
-    pollfd readable{client.get(), POLLIN, 0};
-    ASSERT_EQ(::poll(&readable, 1, testsupport::millisecondsLeft(proxytest::soon())), 1) << received;
-    const ssize_t count = ::recv(client.get(), block, sizeof block, 0);
-    ASSERT_GT(count, 0) << received;
-    received.append(block, static_cast<std::size_t>(count));
-  }
-  EXPECT_EQ(received.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  const auto received = testsupport::receiveUntilFound(client.get(), std::string(10000, 'v'), proxytest::soon());
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
 
   EXPECT_EQ(proxy->stop(), 0);
   const testsupport::ReceivedUntilEnd rest = testsupport::receiveUntilEnd(client.get(), proxytest::soon());
-  EXPECT_EQ(rest.end, testsupport::ReceivedUntilEnd::End::reset) << (received + rest.bytes).size() << " bytes";
+  EXPECT_EQ(rest.end, testsupport::ReceivedUntilEnd::End::reset) << rest.bytes.size() << " more bytes";
   EXPECT_EQ(proxy->errorLines(), std::vector<std::string>{});
 }
 

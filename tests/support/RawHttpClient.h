@@ -40,6 +40,10 @@ struct ReceivedUntilEnd {
 // Reads from the socket until the peer closes or resets the connection, or the deadline passes.
 ReceivedUntilEnd receiveUntilEnd(int fd, Deadline deadline);
 
+// Reads from the socket until what came holds text; what came, or nothing when the connection ended
+// or the deadline passed first.
+std::optional<std::string> receiveUntilFound(int fd, const std::string& text, Deadline deadline);
+
 // rawExchange, then the answer parsed; nothing when no complete head came back.
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline);
 
