@@ -59,8 +59,12 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts)
                                 int errorFd,
                                 int statusFd)
 {
+  int error = 0;
   // Killed with the proxy, however it ends; a parent gone before this call has been missed.
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+    error = errno;
+  else if (::getppid() != parent)
+    error = ESRCH;
   ::setpgid(0, 0);
   sigset_t noSignals;
   sigemptyset(&noSignals);
@@ -68,8 +72,7 @@ std::vector<char*> pointersTo(const std::vector<std::string>& texts)
   struct sigaction defaultAction = {};
   defaultAction.sa_handler = SIG_DFL;
   ::sigaction(SIGPIPE, &defaultAction, nullptr);
-  int error = 0;
-  if (::dup2(inputFd, 0) < 0 || ::dup2(outputFd, 1) < 0 || ::dup2(errorFd, 2) < 0) error = errno;
+  if (error == 0 && (::dup2(inputFd, 0) < 0 || ::dup2(outputFd, 1) < 0 || ::dup2(errorFd, 2) < 0)) error = errno;
   // Sockets and other pipes of the proxy are not all close-on-exec: leave the child only its three.
   // The status pipe stays open until the exec succeeds.
   if (error == 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) error = errno;
