@@ -10,11 +10,11 @@
 // The picture library's own loads here read the file without its metadata segments: its EXIF
 // reader breaks on damaged blocks, which is why the agent no longer lets it read them.
 #include "media/PixelBudget.h"
+#include "pictures/ImageFile.h"
 #include "pictures/JpegExif.h"
 #include "pictures/JpegHeader.h"
 #include "pictures/PictureHeader.h"
 #include "pictures/PngChunks.h"
-#include "platform/ImageFile.h"
 #include "platform/RegularFile.h"
 
 #include "FuzzCheck.h"

@@ -1,4 +1,4 @@
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include "pictures/JpegExif.h"
 #include "pictures/JpegHeader.h"
