@@ -48,8 +48,8 @@ std::vector<pid_t> childrenOf(pid_t parent)
 pid_t workerOf(pid_t agent)
 {
   std::vector<pid_t> children;
-  EXPECT_TRUE(testsupport::waitUntil([&] { return (children = childrenOf(agent)).size() == 1; },
-                                     std::chrono::seconds(30)));
+  EXPECT_TRUE(
+      testsupport::waitUntil([&] { return (children = childrenOf(agent)).size() == 1; }, std::chrono::seconds(30)));
   return children.empty() ? -1 : children.front();
 }
 
