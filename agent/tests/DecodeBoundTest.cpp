@@ -273,6 +273,31 @@ TEST_P(DeclaredBlock, IsAnsweredAtOnceWithinABoundWhateverTheWorkerDidBefore)
 INSTANTIATE_TEST_SUITE_P(Headers, DeclaredBlock, ::testing::ValuesIn(declaredCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A PNG whose chunks before its image data take more than 64 KiB: compressed texts, each of which
+// the picture library inflates a thousandfold as it reads the header (up to its own limit of a few
+// megabytes per chunk), seconds of processor time in all. `minfo` describes the picture, and that
+// time is the worker's, never the agent's.
+TEST(PngHeader, ChunksOfMoreThan64KiBAreReadOutsideTheAgent)
+{
+  constexpr long long agentTicksBound = 50;  // half a second
+  const TempFolder temp;
+  const juce::String source = inside(temp, "texts.png");
+  const std::string bytes = pngWithInflatingTexts(24, juce::int64(7) << 20);
+  ASSERT_GT(bytes.size(), 64u * 1024);
+  writeText(source, bytes);
+  AgentSession agent;
+  const auto ticksBefore = stateOf(agent.pid());
+  ASSERT_TRUE(ticksBefore);
+
+  const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
+  ASSERT_TRUE(info.ok) << info.error;
+  EXPECT_EQ(static_cast<int>(info.result["mtype"]), 1);
+  EXPECT_EQ(static_cast<int>(info.result["width"]), 64);
+  const auto ticksAfter = stateOf(agent.pid());
+  ASSERT_TRUE(ticksAfter);
+  EXPECT_LT(ticksAfter->processorTicks - ticksBefore->processorTicks, agentTicksBound);
+}
+
 // 16-bit RGBA of 16384 x 16384 takes 2 GiB of pixels, more than the decode's bound holds beside
 // its decoder: refused before a pixel is decoded, in either layout that holds the whole picture.
 TEST(PictureDepth, Rgba16AtThePixelBudgetIsRefusedUpFront)
