@@ -1,6 +1,7 @@
 // BrevlanAgent: answers request lines on standard input with JSON replies on standard output.
 
 #include "commands/Charset.h"
+#include "commands/Commands.h"
 #include "isolation/ChildRole.h"
 #include "media/BoundedDecode.h"
 #include "platform/HeapReuse.h"
@@ -38,7 +39,7 @@ int main(int argc, char* argv[])
 
   brevlan::createCharsetDetector();
   brevlan::startDecodeWorker();
-  brevlan::runCommandLoop();
+  brevlan::runCommandLoop(brevlan::agentCommands());
   brevlan::releaseCharsetDetector();
 
   brevlan::closeLog();
