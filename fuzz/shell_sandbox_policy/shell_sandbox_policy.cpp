@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const bool opaque = brevlan::sandboxesToOpaqueOrigin(header);
   FUZZ_CHECK(brevlan::sandboxesToOpaqueOrigin(header + ", sandbox allow-scripts"), "%s", header.c_str());
   FUZZ_CHECK(brevlan::sandboxesToOpaqueOrigin(header + ",default-src 'self'") == opaque, "%s", header.c_str());
-  FUZZ_CHECK(brevlan::sandboxesToOpaqueOrigin("sandbox allow-same-origin," + header) == opaque, "%s",
-             header.c_str());
+  FUZZ_CHECK(brevlan::sandboxesToOpaqueOrigin("sandbox allow-same-origin," + header) == opaque, "%s", header.c_str());
   FUZZ_CHECK(brevlan::sandboxesToOpaqueOrigin(asciiUpper(header)) == opaque, "%s", header.c_str());
   return 0;
 }

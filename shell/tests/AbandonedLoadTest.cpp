@@ -53,7 +53,7 @@ TEST_P(LoadNeverCommitted, GivesThePageItsBridgeBack)
   setServerPage("face/index.html", pageRunning(R"(
     function callAgain() {
       if ()" + std::string(c.stop ? "true" : "false") +
-                                                R"() window.stop();
+                                               R"() window.stop();
       var started = Date.now();
       brevlan.call('startPageURL').then(function (value) {
         var took = Date.now() - started;
@@ -64,7 +64,7 @@ TEST_P(LoadNeverCommitted, GivesThePageItsBridgeBack)
     brevlan.call('textGet', ['k']).then(function () {
       var link = document.createElement('a');
       link.href = 'http://127.0.0.1:)" + std::to_string(foreign.port()) +
-                                                R"(/away';
+                                               R"(/away';
       document.body.appendChild(link);
       link.click();
       setTimeout(callAgain, 300);

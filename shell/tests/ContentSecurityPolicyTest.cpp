@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PolicyCase{"FirstOfTwoSandboxesCounts", "sandbox allow-same-origin; sandbox", false},
                     PolicyCase{"LaterSandboxOfOnePolicyIgnored", "sandbox; sandbox allow-same-origin", true},
                     PolicyCase{"FlagAsPartOfAWord", "sandbox allow-same-origins", true},
-                    PolicyCase{"NameAsPartOfAWord", "sandboxed", false},
-                    PolicyCase{"EmptyDirectives", ";;, ;", false}),
+                    PolicyCase{"NameAsPartOfAWord", "sandboxed", false}, PolicyCase{"EmptyDirectives", ";;, ;", false}),
     testsupport::CaseName());
 
 }  // namespace

@@ -23,12 +23,12 @@ namespace {
 // How the leaving window's call is kept running while it leaves.
 struct LeavingWay {
   const char* name;
-  const char* pageExtra;    // runs first in every page of the leaving window
-  const char* holding;      // tells the test the page is ready: takes the turn first when it must
-  const char* call;         // the call the page leaves in the middle of
-  bool slowOwner;           // another X client owns the clipboard and answers when the test lets it
-  bool killed;              // the page's web process is killed during the call, else it navigates
-  bool confirmBox;          // the call shows a real confirm box, which the test answers
+  const char* pageExtra;  // runs first in every page of the leaving window
+  const char* holding;    // tells the test the page is ready: takes the turn first when it must
+  const char* call;       // the call the page leaves in the middle of
+  bool slowOwner;         // another X client owns the clipboard and answers when the test lets it
+  bool killed;            // the page's web process is killed during the call, else it navigates
+  bool confirmBox;        // the call shows a real confirm box, which the test answers
   int rounds;
 };
 
@@ -64,7 +64,8 @@ protected:
   void setPages(const LeavingWay& way)
   {
     const std::string cue = R"(
-    var watcher = 'http://127.0.0.1:)" + std::to_string(watcher.port()) +
+    var watcher = 'http://127.0.0.1:)" +
+                            std::to_string(watcher.port()) +
                             R"(';
     function cue(path) {
       return fetch(watcher + path).then(function (reply) { return reply.ok; }, function () { return false; });
@@ -122,15 +123,15 @@ protected:
         std::vector<std::string>{testsupport::programPath("clipboard_owner"),
                                  "held-text=" + (folder / "owner-text.txt")},
         environment(""), output);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return testsupport::readFile(output).find("owning") != std::string::npos; },
-                                       webPatience));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return testsupport::readFile(output).find("owning") != std::string::npos; }, webPatience));
     ownerOutput = output;
   }
 
   bool ownerAsked() const
   {
-    return testsupport::waitUntil(
-        [&] { return testsupport::readFile(ownerOutput).find("asked") != std::string::npos; }, webPatience);
+    return testsupport::waitUntil([&] { return testsupport::readFile(ownerOutput).find("asked") != std::string::npos; },
+                                  webPatience);
   }
 
   std::string titleStartingWith(const std::string& prefix) const
@@ -221,16 +222,16 @@ TEST_P(LeavingMidCall, NeverMixesTheCalls)
   EXPECT_EQ(journal().find("box "), std::string::npos) << journal();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, LeavingMidCall,
-    // A killed page costs a new window, a new web process and its 256 MiB, about 4 s a round:
-    // fewer rounds keep that case within the test's time limit.
-    testing::Values(LeavingWay{"NavigatesWhileASlowOwnerAnswers", "", takeTurnFirst, callWithTheOwnersText, true,
-                               false, false, 50},
-                    LeavingWay{"WebProcessKilledDuringTheRead", "var held = new Uint8Array(256 << 20); held.fill(1);",
-                               takeTurnFirst, callWithTheOwnersText, true, true, false, 20},
-                    LeavingWay{"NavigatesWhileAConfirmBoxIsOpen", "", "ready();", "brevlan.call('confirm', ['Leave?']);",
-                               false, false, true, 50}),
-    [](const testing::TestParamInfo<LeavingWay>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingMidCall,
+                         // A killed page costs a new window, a new web process and its 256 MiB, about 4 s a round:
+                         // fewer rounds keep that case within the test's time limit.
+                         testing::Values(LeavingWay{"NavigatesWhileASlowOwnerAnswers", "", takeTurnFirst,
+                                                    callWithTheOwnersText, true, false, false, 50},
+                                         LeavingWay{"WebProcessKilledDuringTheRead",
+                                                    "var held = new Uint8Array(256 << 20); held.fill(1);",
+                                                    takeTurnFirst, callWithTheOwnersText, true, true, false, 20},
+                                         LeavingWay{"NavigatesWhileAConfirmBoxIsOpen", "", "ready();",
+                                                    "brevlan.call('confirm', ['Leave?']);", false, false, true, 50}),
+                         [](const testing::TestParamInfo<LeavingWay>& info) { return std::string(info.param.name); });
 
 }  // namespace
