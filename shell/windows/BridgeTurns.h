@@ -44,7 +44,8 @@ public:
   void release(unsigned long number);
   // Ends the turn `taker` holds, if any; it keeps its place when it waits.
   void release(BridgeTurnTaker& taker);
-  // `taker` neither waits nor holds the turn any more (its page or the window went).
+  // `taker` no longer waits (its page or the window went); it gives up the turn it holds as
+  // release() does.
   void leave(BridgeTurnTaker& taker);
   // The page of turn `number` has taken it; tells the holder when that turn is still held.
   void pageTook(unsigned long number);
