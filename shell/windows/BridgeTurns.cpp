@@ -28,13 +28,19 @@ void BridgeTurns::release(unsigned long number)
 {
   if (holder == nullptr || number != turn)
     return;
-  holder = nullptr;
-  passOn();
+  endTurn();
 }
 
 void BridgeTurns::release(BridgeTurnTaker& taker)
 {
   if (holder != &taker)
+    return;
+  endTurn();
+}
+
+void BridgeTurns::endTurn()
+{
+  if (callsRunning > 0)
     return;
   holder = nullptr;
   passOn();

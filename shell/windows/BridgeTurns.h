@@ -2,7 +2,9 @@
 // One bridge call at a time across all web windows. A call's arguments and its result pass through
 // the one system clipboard, so a page writes its arguments only while its window holds the turn,
 // and the window keeps the turn until the page has read the result. Windows wait in the order they
-// asked; a window whose page may not use the clipboard now waits until it may.
+// asked; a window whose page may not use the clipboard now waits until it may. Nothing ends a turn
+// while a call of its holder runs: the call may still write to the clipboard, whatever became of
+// the page that made it.
 
 #include <deque>
 
@@ -31,6 +33,10 @@ public:
   void ask(BridgeTurnTaker& taker);
   // A call of `taker` starts: true when it holds the turn, or takes it because it is free.
   bool claim(BridgeTurnTaker& taker);
+  // A call of the holder starts, and then ends; while any runs, every release() and leave() leaves
+  // the holder its turn, and the holder decides what happens to the turn once its calls have ended.
+  void callStarted() { ++callsRunning; }
+  void callEnded() { --callsRunning; }
   // The number of the turn held now; it names the turn for release().
   unsigned long currentTurn() const { return turn; }
   bool heldBy(const BridgeTurnTaker& taker) const { return holder == &taker; }
@@ -38,7 +44,8 @@ public:
   void release(unsigned long number);
   // Ends the turn `taker` holds, if any; it keeps its place when it waits.
   void release(BridgeTurnTaker& taker);
-  // `taker` neither waits nor holds the turn any more (its page or the window went).
+  // `taker` no longer waits (its page or the window went); it gives up the turn it holds as
+  // release() does.
   void leave(BridgeTurnTaker& taker);
   // The page of turn `number` has taken it; tells the holder when that turn is still held.
   void pageTook(unsigned long number);
@@ -46,9 +53,13 @@ public:
   void passOn();
 
 private:
+  // Ends the holder's turn and passes it on, unless a call of the holder runs.
+  void endTurn();
+
   std::deque<BridgeTurnTaker*> waiting;
   BridgeTurnTaker* holder = nullptr;
   unsigned long turn = 0;
+  int callsRunning = 0;
 };
 
 // The program's one set of turns.

@@ -27,16 +27,28 @@ namespace {
 constexpr int focusDelayMs = 50;
 const wxSize minimumSize(300, 350);
 
-// The bridge's view of the system: the real clipboard and this window's message box.
+// The bridge's view of the system: the real clipboard and this window's message box. A result
+// goes only to the page load that made the call: once the window shows another page (or none),
+// the result is not written, while emptying the clipboard gives no one anything and always
+// happens.
 class WindowBridgePort : public BridgePort {
 public:
-  explicit WindowBridgePort(WebFrame& frame) : frame(frame) {}
+  WindowBridgePort(WebFrame& frame, const unsigned long& shownLoad)
+      : frame(frame), shownLoad(shownLoad), callerLoad(shownLoad)
+  {
+  }
   ClipboardText readClipboardText() override { return brevlan::readClipboardText(); }
-  void setClipboardText(const wxString& text) override { brevlan::setClipboardText(text); }
+  void setClipboardText(const wxString& text) override
+  {
+    if (text.empty() || shownLoad == callerLoad)
+      brevlan::setClipboardText(text);
+  }
   void showError(const wxString& text) override { frame.showError(text); }
 
 private:
   WebFrame& frame;
+  const unsigned long& shownLoad;
+  const unsigned long callerLoad;
 };
 
 // An empty document takes the origin of the frame that made it, which is judged on its own.
@@ -211,23 +223,35 @@ void WebFrame::OnNavigating(wxWebViewEvent& event)
   runBridgeCallHere(url);
 }
 
+// The window holds the turn for as long as the call runs, whatever happens to its page meanwhile:
+// another window's arguments must not reach the clipboard before this call has written to it for
+// the last time.
 void WebFrame::runBridgeCallHere(const wxString& url)
 {
   const unsigned long turn = bridgeTurns().currentTurn();
+  const unsigned long load = pageLoad;
   turnTimer->Stop();
   offeredTurn = noTurn;
   ++runningCalls;
-  WindowBridgePort port(*this);
+  bridgeTurns().callStarted();
+  WindowBridgePort port(*this, pageLoad);
   runBridgeCall(url, this, port, appHooks().runGuiCommand);
+  bridgeTurns().callEnded();
   --runningCalls;
-  if (destroyPending && runningCalls == 0) {
-    destroyWhenFree();
+  if (destroyPending) {
+    if (runningCalls == 0)
+      destroyWhenFree();
+    return;
+  }
+  // The page that made the call is gone: no page the window shows now hears of its end.
+  if (load != pageLoad) {
+    if (runningCalls == 0)
+      bridgeTurns().release(*this);
     return;
   }
   // A call made while a dialog of an earlier one runs ends inside it: the turn stays.
-  if (destroyPending || runningCalls > 0) {
-    if (!destroyPending)
-      signalBridgeReturn(noTurn);
+  if (runningCalls > 0) {
+    signalBridgeReturn(noTurn);
     return;
   }
   signalBridgeReturn(turn);
@@ -292,20 +316,54 @@ void WebFrame::navigationStarting(const wxString& url)
   updateClipboardAccess();
 }
 
+// A document in a sandbox of an opaque origin counts as one of another origin, even at a trusted
+// address. A sub-frame's document is judged here already, before it commits: once it runs, the
+// program hears of it only after its first scripts.
+void WebFrame::documentArriving(const wxString& url, bool mainFrame, bool opaque)
+{
+  if (!mainFrame) {
+    if (!foreignFrame.empty() || isEmptyFrame(url) || isTrustedDocument(url))
+      return;
+    foreignFrame = url;
+    updateClipboardAccess();
+    return;
+  }
+  arrivingOpaque = opaque;
+  if (!opaque && isTrustedDocument(url))
+    return;
+  untrustedLoad = true;
+  updateClipboardAccess();
+}
+
 void WebFrame::pageCommitted(const wxString& url)
 {
-  forgetPage(url);
+  forgetPage(url, arrivingOpaque);
+}
+
+// What turned access off for the load that never committed never ran: a page shown that is trusted
+// with all its frames has its access and its turns back. A sub-frame's document still on its way
+// is judged again when it arrives, before it commits.
+void WebFrame::mainLoadAbandoned()
+{
+  arrivingOpaque = false;
+  if (!untrustedLoad || !isTrustedAddress(committedPage) || pageOpaque || !foreignFrame.empty())
+    return;
+  untrustedLoad = false;
+  updateClipboardAccess();
 }
 
 // A page that crashed is not shown any more; whatever loads next is judged from its commit.
 void WebFrame::pageProcessEnded()
 {
-  forgetPage(wxString());
+  forgetPage(wxString(), false);
 }
 
-void WebFrame::forgetPage(const wxString& nextPage)
+void WebFrame::forgetPage(const wxString& nextPage, bool nextPageOpaque)
 {
+  ++pageLoad;
   committedPage = nextPage;
+  pageOpaque = nextPageOpaque;
+  arrivingOpaque = false;
   untrustedLoad = false;
   foreignFrame.clear();
   waitingCall.clear();
@@ -317,7 +375,7 @@ void WebFrame::forgetPage(const wxString& nextPage)
 
 bool WebFrame::pageMayUseClipboard() const
 {
-  return isTrustedAddress(committedPage) && !untrustedLoad && foreignFrame.empty();
+  return isTrustedAddress(committedPage) && !pageOpaque && !untrustedLoad && foreignFrame.empty();
 }
 
 void WebFrame::updateClipboardAccess()

@@ -70,7 +70,9 @@ private:
   void newWindowRequested(const wxString& url) override;
   bool bridgeCallAllowed(const wxString& url) override;
   void navigationStarting(const wxString& url) override;
+  void documentArriving(const wxString& url, bool mainFrame, bool opaque) override;
   void pageCommitted(const wxString& url) override;
+  void mainLoadAbandoned() override;
   void pageProcessEnded() override;
   void subFrameLoaded(const wxString& url, bool sameOriginAsTop) override;
   void bridgeTurnRequested() override;
@@ -80,8 +82,9 @@ private:
 
   void refuseBridgeCall(const wxString& url, const wxString& source);
   void runBridgeCallHere(const wxString& url);
-  // The page goes, and with it whatever it asked for: its turn, a call waiting for one.
-  void forgetPage(const wxString& nextPage);
+  // The page goes, and with it whatever it asked for: a call waiting for a turn, its turn (once a
+  // call it made has ended).
+  void forgetPage(const wxString& nextPage, bool nextPageOpaque);
   // True while the main frame shows a trusted page (or, before its first page, the window opened
   // at a trusted address) and no frame of the page holds, was sent or is about to show a document
   // of another origin.
@@ -111,14 +114,21 @@ private:
   std::unique_ptr<WebViewSignals> webViewSignals;
   // Bridge calls of this window under way (they nest while a dialog of one runs).
   int runningCalls = 0;
+  // Counts the pages the window has shown: a call belongs to the page load that made it.
+  unsigned long pageLoad = 0;
   bool destroyPending = false;
   // The address of the page the main frame committed last; before the first commit, the address
   // the window opened at.
   wxString committedPage;
-  // Since the last commit a frame was sent to (or is about to show) a document the program does
-  // not trust.
+  // The document the main frame committed last has an opaque origin (a sandbox its response set).
+  bool pageOpaque = false;
+  // The main frame's document about to commit has an opaque origin.
+  bool arrivingOpaque = false;
+  // Since the last commit a frame was sent to (or the main frame is about to show) a document the
+  // program does not trust.
   bool untrustedLoad = false;
-  // The first sub-frame of the shown page that holds a document of another origin; empty: none.
+  // The first sub-frame of the shown page that holds (or is about to show) a document of another
+  // origin; empty: none.
   wxString foreignFrame;
   // A call made while another window held the turn, run when this window's turn comes.
   wxString waitingCall;

@@ -1,6 +1,7 @@
 #include "windows/WebViewSignals.h"
 
 #include "windows/BridgeCall.h"
+#include "windows/ContentSecurityPolicy.h"
 
 #include <wx/webview.h>
 
@@ -132,12 +133,26 @@ gboolean decideNavigation(WebKitPolicyDecision* decision, WebViewSignals* signal
   return TRUE;
 }
 
+// A sandbox the response's policy sets without "allow-same-origin" gives the document an opaque
+// origin, whatever its address.
+bool opaqueBySandbox(WebKitURIResponse* response)
+{
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (headers == nullptr)
+    return false;
+  const char* policies = soup_message_headers_get_list(headers, "Content-Security-Policy");
+  return policies != nullptr && sandboxesToOpaqueOrigin(policies);
+}
+
 // The document a frame is about to show came from the response's final address (after every
 // redirect); the owner hears of it before WebKit lets the document commit.
 gboolean decideResponse(WebKitPolicyDecision* decision, WebViewSignals* signals)
 {
-  WebKitURIResponse* response = webkit_response_policy_decision_get_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
-  signals->owner.navigationStarting(wxString::FromUTF8(webkit_uri_response_get_uri(response)));
+  WebKitResponsePolicyDecision* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
+  signals->owner.documentArriving(wxString::FromUTF8(webkit_uri_response_get_uri(response)),
+                                  webkit_response_policy_decision_is_main_frame_main_resource(responseDecision),
+                                  opaqueBySandbox(response));
   return FALSE;
 }
 
@@ -165,6 +180,15 @@ void onLoadChanged(WebKitWebView* native, WebKitLoadEvent event, WebViewSignals*
     return;
   const char* uri = webkit_web_view_get_uri(native);
   signals->owner.pageCommitted(uri == nullptr ? wxString() : wxString::FromUTF8(uri));
+}
+
+// A load that fails once committed leaves the document it committed; one that fails before (a
+// network error, a stop, a response that became a download) leaves the page shown before.
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError*, WebViewSignals* signals)
+{
+  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED)
+    signals->owner.mainLoadAbandoned();
+  return FALSE;
 }
 
 void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, WebViewSignals* signals)
@@ -202,6 +226,7 @@ WebViewSignals::WebViewSignals(wxWebView* view, WebViewOwner& owner) : view(view
   g_signal_connect(webkit, "create", G_CALLBACK(onCreate), this);
   g_signal_connect(webkit, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(webkit, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(webkit, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(webkit, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
   watchSubFrames(webkit, this);
   loadEveryPageAnew(webkit);

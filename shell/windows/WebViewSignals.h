@@ -21,12 +21,19 @@ public:
   // event, false refuses it here.
   virtual bool bridgeCallAllowed(const wxString& url) = 0;
   // A frame of the page, main or sub-frame, is about to load `url` (asked before the load starts,
-  // redirects too) or to show the document that came from `url` (asked when its response arrived,
-  // before the document commits). WebKit waits for the answer, so what the owner changes here
-  // reaches the web process before the document can run.
+  // redirects too). WebKit waits for the answer, so what the owner changes here reaches the web
+  // process before the document can run.
   virtual void navigationStarting(const wxString& url) = 0;
+  // A frame is about to show the document that came from `url` (its response arrived; the
+  // document has not committed, and WebKit waits for the answer). `mainFrame` tells whether it is
+  // the main frame's; `opaque` whether the response puts the document in a sandbox of an opaque
+  // origin.
+  virtual void documentArriving(const wxString& url, bool mainFrame, bool opaque) = 0;
   // The main frame committed to showing `url`; the sub-frames of the page before are gone.
   virtual void pageCommitted(const wxString& url) = 0;
+  // A load of the main frame ended before its document committed (it failed, was stopped or
+  // became a download): the page shown stays.
+  virtual void mainLoadAbandoned() = 0;
   // The web process that showed the page ended (it crashed or was killed); the page is gone.
   virtual void pageProcessEnded() = 0;
   // A sub-frame of the page loaded a document at `url`; `sameOriginAsTop` tells whether its origin

@@ -15,6 +15,8 @@
 //   --pages=DIR          serve the files below DIR (a sample page set) before the built-in pages
 // Requests for paths below /held/ get no answer until the server ends: a page load that never
 // commits. A request for /redirect?to=ADDRESS is sent on to ADDRESS (302, the address as written).
+// A page file with a file of its name and ".headers" beside it is sent with that file's lines
+// ("Name: value") as headers.
 
 #include "ReadyMessage.h"
 
@@ -213,6 +215,19 @@ std::string contentTypeOf(const std::string& path)
   return "application/octet-stream";
 }
 
+void addHeaders(const std::string& headersFile, Poco::Net::HTTPServerResponse& response)
+{
+  std::ifstream lines(headersFile);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string::size_type colon = line.find(':');
+    if (colon == std::string::npos)
+      continue;
+    const std::string::size_type value = line.find_first_not_of(' ', colon + 1);
+    response.add(line.substr(0, colon), value == std::string::npos ? std::string() : line.substr(value));
+  }
+}
+
 // A file of the page folder named by the request path; paths that climb out of it are refused.
 bool sendPageFile(const std::string& folder, const std::string& path, Poco::Net::HTTPServerResponse& response)
 {
@@ -223,6 +238,7 @@ bool sendPageFile(const std::string& folder, const std::string& path, Poco::Net:
   if (!file || ::stat((folder + path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return false;
   response.setContentType(contentTypeOf(path));
+  addHeaders(folder + path + ".headers", response);
   response.send() << file.rdbuf();
   return true;
 }

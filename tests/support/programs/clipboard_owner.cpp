@@ -14,6 +14,9 @@
 //   no-property        a notice naming the property, which it never writes
 //   piece-gone         an incremental transfer whose first piece is deleted as soon as it is written
 //   slow-incr          an incremental transfer of 1 byte every 500 ms for 30 s
+//   held-text=FILE     writes "asked" when a request comes, then answers with the file's bytes as
+//                      UTF8_STRING once its standard input has ended (a reader kept waiting until
+//                      the test lets it go)
 //   silent             no answer at all
 // WINDOW (a number, 0x for hexadecimal) is the window named as the owner instead of one of its own,
 // as a client may name any window; the requests still come to this client.
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -158,6 +162,11 @@ void answer(Display* display, const Atoms& atoms, const std::string& mode, const
     put(display, request, atoms.utf8, 8, sample);
     XDeleteProperty(display, request.requestor, request.property);
     XFlush(display);
+  } else if (option("held-text=")) {
+    std::cout << "asked" << std::endl;
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max());
+    put(display, request, atoms.utf8, 8, fileBytes(value));
+    notify(display, request, request.property);
   } else if (mode == "slow-incr") {
     sendPieces(display, atoms, request, std::string(60, 'x'), 1, std::chrono::milliseconds(500));
   }
