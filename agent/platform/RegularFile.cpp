@@ -10,10 +10,52 @@ namespace {
 // The buffer of a stream that reads the whole file.
 constexpr std::size_t readBufferBytes = 64 * 1024;
 
+const HandedFiles* handedNow = nullptr;
+
 }  // namespace
+
+HandedFiles::HandedFiles()
+{
+  handedNow = this;
+}
+
+HandedFiles::~HandedFiles()
+{
+  handedNow = nullptr;
+}
+
+void HandedFiles::hand(const juce::String& path, FileDescriptor file)
+{
+  files_[path] = std::move(file);
+}
+
+FileDescriptor HandedFiles::copyOf(const juce::String& path) const
+{
+  const auto handed = files_.find(path);
+  if (handed == files_.end())
+    return FileDescriptor();
+  FileDescriptor copy(::fcntl(handed->second.get(), F_DUPFD_CLOEXEC, 0));
+  if (copy.isOpen() && ::lseek(copy.get(), 0, SEEK_SET) != 0)
+    copy.reset();
+  return copy;
+}
+
+const HandedFiles* HandedFiles::current()
+{
+  return handedNow;
+}
 
 RegularFile::RegularFile(const juce::String& path)
 {
+  if (const HandedFiles* const handed = HandedFiles::current()) {
+    FileDescriptor copy = handed->copyOf(path);
+    struct stat status {};
+    if (copy.isOpen() && ::fstat(copy.get(), &status) == 0 && S_ISREG(status.st_mode)) {
+      descriptor = copy.release();
+      bytes = status.st_size;
+    }
+    return;
+  }
   struct stat before {};
   if (::stat(path.toRawUTF8(), &before) != 0 || !S_ISREG(before.st_mode))
     return;
