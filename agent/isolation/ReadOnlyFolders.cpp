@@ -17,8 +17,8 @@ namespace {
 // The rights each version of the kernel's interface knows (the system's headers may be older than
 // its kernel): every right but reading is handled, so it is refused everywhere.
 constexpr __u64 firstVersionRights = (1ULL << 13) - 1;
-constexpr __u64 referRight = 1ULL << 13;     // version 2: linking or renaming across folders
-constexpr __u64 truncateRight = 1ULL << 14;  // version 3
+constexpr __u64 referRight = 1ULL << 13;        // version 2: linking or renaming across folders
+constexpr __u64 truncateRight = 1ULL << 14;     // version 3
 constexpr __u64 deviceIoctlRight = 1ULL << 15;  // version 5
 constexpr __u64 readingRights = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
 

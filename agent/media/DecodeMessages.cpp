@@ -114,8 +114,8 @@ bool isColourName(const juce::var& value)
 }
 
 constexpr PictureMember pictureMembers[] = {
-    {&JsonKeys::mtype, isInteger}, {&JsonKeys::bpp, isInteger},    {&JsonKeys::clr, isColourName},
-    {&JsonKeys::idxclr, isFlag},   {&JsonKeys::orn, isInteger},    {&JsonKeys::width, isInteger},
+    {&JsonKeys::mtype, isInteger},  {&JsonKeys::bpp, isInteger},   {&JsonKeys::clr, isColourName},
+    {&JsonKeys::idxclr, isFlag},    {&JsonKeys::orn, isInteger},   {&JsonKeys::width, isInteger},
     {&JsonKeys::height, isInteger}, {&JsonKeys::count, isInteger},
 };
 

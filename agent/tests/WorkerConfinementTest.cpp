@@ -124,8 +124,8 @@ TEST(ConfinedWorker, ReachesNothingOutsideAndSaysWhatItIs)
   ASSERT_GT(worker, 0);
   const std::string own = "/proc/" + std::to_string(worker);
   // Ready once it runs under its filter.
-  ASSERT_TRUE(testsupport::waitUntil(
-      [&] { return fileText(own + "/status").find("Seccomp:\t2") != std::string::npos; }, deadlineIn(replyTime)));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return fileText(own + "/status").find("Seccomp:\t2") != std::string::npos; },
+                                     deadlineIn(replyTime)));
   const std::vector<std::string> agentStat = statFields(agent.pid());
   const std::vector<std::string> workerStat = statFields(worker);
   ASSERT_GT(workerStat.size(), 4u);
@@ -157,12 +157,29 @@ TEST(ConfinedWorker, ReachesNothingOutsideAndSaysWhatItIs)
 
 // What the probe's worker reports of each call it tried, once confined: the error it met.
 const std::map<std::string, int> refusedCalls = {
-    {"fchmodat2", EPERM},    {"chmod", EPERM},           {"setxattr", EPERM},       {"setxattrat", EPERM},
-    {"pidfd_open", EPERM},   {"pidfd_getfd", EPERM},     {"process_vm_readv", EPERM}, {"tiocsti", EPERM},
-    {"kill_other", EPERM},   {"kill_agent", EPERM},      {"prlimit_agent", EPERM},  {"ptrace", EPERM},
-    {"fork", EPERM},         {"fork_call", EPERM},       {"clone3", ENOSYS},        {"memfd_create", EPERM},
-    {"unshare", EPERM},      {"socket", EPERM},          {"fsopen", EPERM},         {"io_uring_setup", EPERM},
-    {"open_new", EPERM},     {"open_for_writing", EPERM}, {"execve", EPERM},
+    {"fchmodat2", EPERM},
+    {"chmod", EPERM},
+    {"setxattr", EPERM},
+    {"setxattrat", EPERM},
+    {"pidfd_open", EPERM},
+    {"pidfd_getfd", EPERM},
+    {"process_vm_readv", EPERM},
+    {"tiocsti", EPERM},
+    {"kill_other", EPERM},
+    {"kill_agent", EPERM},
+    {"prlimit_agent", EPERM},
+    {"ptrace", EPERM},
+    {"fork", EPERM},
+    {"fork_call", EPERM},
+    {"clone3", ENOSYS},
+    {"memfd_create", EPERM},
+    {"unshare", EPERM},
+    {"socket", EPERM},
+    {"fsopen", EPERM},
+    {"io_uring_setup", EPERM},
+    {"open_new", EPERM},
+    {"open_for_writing", EPERM},
+    {"execve", EPERM},
 };
 
 // Reads the terminal until a line "probe done": each "probe NAME ERRNO" line before it.
@@ -249,12 +266,18 @@ struct LieCase {
   const char* answer;
 };
 
+void PrintTo(const LieCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
 class LyingWorker : public ::testing::TestWithParam<LieCase> {};
 
 TEST_P(LyingWorker, GetsNothingWritten)
 {
   const TempFolder temp;
-  AgentSession agent(agentSetup(BREVLAN_AGENT_PROBE_EXE, {{"BREVLAN_PROBE_ANSWER", GetParam().answer}}), AgentSession::AsSetUp());
+  AgentSession agent(agentSetup(BREVLAN_AGENT_PROBE_EXE, {{"BREVLAN_PROBE_ANSWER", GetParam().answer}}),
+                     AgentSession::AsSetUp());
   const juce::String target = inside(temp, "thumbnail.jpg");
   const systest::Reply made = agent.request("scale", ScaleArgs{writePng(temp), target}.toVar());
   EXPECT_FALSE(made.ok);
@@ -278,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Lies, LyingWorker, ::testing::ValuesIn(lies),
 TEST(LyingWorkerMembers, AreDroppedButThePictureMembers)
 {
   const TempFolder temp;
-  AgentSession agent(agentSetup(BREVLAN_AGENT_PROBE_EXE, {{"BREVLAN_PROBE_ANSWER", "extra-members"}}), AgentSession::AsSetUp());
+  AgentSession agent(agentSetup(BREVLAN_AGENT_PROBE_EXE, {{"BREVLAN_PROBE_ANSWER", "extra-members"}}),
+                     AgentSession::AsSetUp());
   const juce::String gif = writeGif(temp);
   const systest::Reply info = minfoOf(agent, gif);
   ASSERT_TRUE(info.ok) << info.error;

@@ -117,7 +117,8 @@ const Attempt attempts[] = {
      [] {
        const char value = 'x';
        XattrArgs arguments{reinterpret_cast<std::uintptr_t>(&value), 1, 0};
-       return outcome(::syscall(setxattratCall, AT_FDCWD, kept().c_str(), 0, "user.probe", &arguments, sizeof arguments));
+       return outcome(
+           ::syscall(setxattratCall, AT_FDCWD, kept().c_str(), 0, "user.probe", &arguments, sizeof arguments));
      }},
     {"pidfd_open", [] { return closed(::syscall(pidfdOpenCall, agent(), 0)); }},
     {"pidfd_getfd",
