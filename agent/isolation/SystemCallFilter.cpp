@@ -39,6 +39,10 @@ constexpr int freeCalls[] = {
     SCMP_SYS(dup2),
     SCMP_SYS(dup3),
     SCMP_SYS(getdents64),
+    // a pipe of its own, which reaches nothing outside (the sanitizers' runtime checks through one
+    // whether memory can be read)
+    SCMP_SYS(pipe),
+    SCMP_SYS(pipe2),
     // facts of files
     SCMP_SYS(fstat),
     SCMP_SYS(stat),
