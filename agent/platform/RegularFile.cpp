@@ -12,6 +12,20 @@ constexpr std::size_t readBufferBytes = 64 * 1024;
 
 const HandedFiles* handedNow = nullptr;
 
+// The entry at `path` opened for reading when it is a regular file when looked at; the caller
+// checks what was opened.
+FileDescriptor openByName(const juce::String& path)
+{
+  struct stat before {};
+  if (::stat(path.toRawUTF8(), &before) != 0 || !S_ISREG(before.st_mode))
+    return FileDescriptor();
+  // Non-blocking, so that an entry replaced by a FIFO after the check still cannot stall us.
+  FileDescriptor opened(::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (opened.isOpen())
+    ::fcntl(opened.get(), F_SETFL, ::fcntl(opened.get(), F_GETFL) & ~O_NONBLOCK);
+  return opened;
+}
+
 }  // namespace
 
 HandedFiles::HandedFiles()
@@ -47,30 +61,13 @@ const HandedFiles* HandedFiles::current()
 
 RegularFile::RegularFile(const juce::String& path)
 {
-  if (const HandedFiles* const handed = HandedFiles::current()) {
-    FileDescriptor copy = handed->copyOf(path);
-    struct stat status {};
-    if (copy.isOpen() && ::fstat(copy.get(), &status) == 0 && S_ISREG(status.st_mode)) {
-      descriptor = copy.release();
-      bytes = status.st_size;
-    }
+  const HandedFiles* const handed = HandedFiles::current();
+  FileDescriptor file = handed != nullptr ? handed->copyOf(path) : openByName(path);
+  struct stat status {};
+  if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
     return;
-  }
-  struct stat before {};
-  if (::stat(path.toRawUTF8(), &before) != 0 || !S_ISREG(before.st_mode))
-    return;
-  // Non-blocking, so that an entry replaced by a FIFO after the check still cannot stall us.
-  const int opened = ::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (opened < 0)
-    return;
-  struct stat after {};
-  if (::fstat(opened, &after) != 0 || !S_ISREG(after.st_mode)) {
-    ::close(opened);
-    return;
-  }
-  ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
-  descriptor = opened;
-  bytes = after.st_size;
+  descriptor = file.release();
+  bytes = status.st_size;
 }
 
 RegularFile::~RegularFile()
