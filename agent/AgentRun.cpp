@@ -1,6 +1,7 @@
 #include "AgentRun.h"
 
 #include "commands/Charset.h"
+#include "commands/Commands.h"
 #include "isolation/ChildRole.h"
 #include "media/BoundedDecode.h"
 #include "platform/HeapReuse.h"
@@ -39,7 +40,7 @@ int runAgent(int argc, char* argv[])
 
   createCharsetDetector();
   startDecodeWorker();
-  runCommandLoop();
+  runCommandLoop(agentCommands());
   releaseCharsetDetector();
 
   closeLog();

@@ -2,9 +2,16 @@
 // The handlers of the agent's commands, one group per file of this folder; the command table lists
 // them with their names and descriptions.
 
+#include "protocol/CommandTable.h"
+
 #include <juce_core/juce_core.h>
 
 namespace brevlan {
+
+// CommandList.cpp: the program's commands, and `help`, every command's name and description in
+// table order.
+CommandTable agentCommands();
+juce::Result help(const juce::var& args, juce::var& result);
 
 // Broadcast.cpp
 juce::Result broadcast(const juce::var& args, juce::var& result);

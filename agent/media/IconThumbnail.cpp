@@ -2,8 +2,8 @@
 
 #include "media/BoundedDecode.h"
 #include "media/JpegWriter.h"
+#include "pictures/ImageFile.h"
 #include "platform/GdiCanvas.h"
-#include "platform/ImageFile.h"
 #include "platform/ShellIcon.h"
 
 namespace brevlan {

@@ -1,6 +1,6 @@
 #include "media/MediaInfo.h"
 
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <FreeImage.h>
 

@@ -2,9 +2,9 @@
 
 #include "media/BoundedDecode.h"
 #include "media/ImageOrientation.h"
+#include "pictures/ImageFile.h"
 #include "pictures/PictureHeader.h"
 #include "pictures/PngChunks.h"
-#include "platform/ImageFile.h"
 #include "platform/RegularFile.h"
 #include "protocol/JsonKeys.h"
 

@@ -4,9 +4,9 @@
 #include "media/JpegWriter.h"
 #include "media/MediaInfo.h"
 #include "media/PixelBudget.h"
+#include "pictures/ImageFile.h"
 #include "pictures/PictureHeader.h"
 #include "pictures/ShrunkPng.h"
-#include "platform/ImageFile.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "media/JpegWriter.h"
 
-#include "platform/ImageFile.h"
+#include "platform/OwnedBitmap.h"
 
 namespace brevlan {
 namespace {

@@ -1,8 +1,8 @@
 #include "pictures/PictureHeader.h"
 
 #include "pictures/GifSize.h"
+#include "pictures/ImageFile.h"
 #include "pictures/JpegHeader.h"
-#include "platform/ImageFile.h"
 #include "platform/RegularFile.h"
 
 #include <cstdio>

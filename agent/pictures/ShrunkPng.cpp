@@ -1,5 +1,6 @@
 #include "pictures/ShrunkPng.h"
 
+#include "pictures/PngChunks.h"
 #include "platform/RegularFile.h"
 
 #include <png.h>
@@ -149,7 +150,7 @@ OwnedBitmap loadShrunkPng(const juce::String& path, int minLongSide, PictureSize
 {
   RegularFile file(path);
   std::FILE* const stream = file.stream(RegularFile::Reading::whole);
-  if (stream == nullptr || minLongSide <= 0)
+  if (stream == nullptr || minLongSide <= 0 || !pngChunksWithinFile(stream, file.size()))
     return nullptr;
   PngReader reader(stream);
   if (reader.info == nullptr || !prepare(reader.png, reader.info))

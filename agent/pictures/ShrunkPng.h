@@ -2,7 +2,7 @@
 // PNG pictures read at a reduced size, so that a thumbnail never needs the whole picture in memory.
 
 #include "pictures/PictureHeader.h"
-#include "platform/ImageFile.h"
+#include "platform/OwnedBitmap.h"
 
 #include <juce_core/juce_core.h>
 

@@ -12,12 +12,14 @@
 namespace brevlan {
 namespace {
 
-// A new file with a name of its own in the target's folder, made with the usual permissions.
+// A new file with a name of its own in the target's folder, made with the usual permissions. The
+// name is short and owes nothing to the target's, so any name the file system takes for the target
+// leaves room for it.
 FileDescriptor createSibling(const juce::File& target, juce::String& siblingPath)
 {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto tag = juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
-    siblingPath = target.getSiblingFile("." + target.getFileName() + "." + tag + ".tmp").getFullPathName();
+    const auto tag = juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()).paddedLeft('0', 16);
+    siblingPath = target.getSiblingFile(".brevlan-" + tag + ".tmp").getFullPathName();
     const int fd = ::open(siblingPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST)
       return FileDescriptor(fd);

@@ -1,6 +1,6 @@
 #include "platform/GdiCanvas.h"
 
-#include "platform/ImageFile.h"
+#include "platform/OwnedBitmap.h"
 
 #include <cstring>
 

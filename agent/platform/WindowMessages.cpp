@@ -1,19 +1,13 @@
 #include "platform/WindowMessages.h"
 
-#include "isolation/ChildTask.h"
-
 #include <X11/Xlib.h>
 
 #include <unistd.h>
 
-#include <chrono>
 #include <memory>
 
 namespace brevlan {
 namespace {
-
-// How long a display may take over one broadcast before the attempt is given up.
-constexpr auto answerTime = std::chrono::seconds(5);
 
 // A window may go away between listing and sending; that is no reason to fail the broadcast,
 // which is what Xlib's default handler would do.
@@ -23,7 +17,7 @@ int ignoreXError(Display*, XErrorEvent*)
 }
 
 // Xlib ends the process when the connection breaks; the child must end without running the
-// agent's exit handlers, which are the parent's business.
+// program's exit handlers, which are its parent's business.
 int endOnBrokenConnection(Display*)
 {
   ::_exit(static_cast<int>(BroadcastOutcome::noAnswer));
@@ -55,9 +49,9 @@ void sendToTopLevelWindows(Display* display, Atom message)
   }
 }
 
-// The whole exchange with the display, as the child process runs it; the outcome is its exit
-// status. A broken connection ends the child through Xlib's own handler with another status.
-BroadcastOutcome postFromChild(const std::string& name)
+}  // namespace
+
+BroadcastOutcome postWindowMessage(const std::string& name)
 {
   XSetIOErrorHandler(&endOnBrokenConnection);
   Display* const display = XOpenDisplay(nullptr);
@@ -77,28 +71,6 @@ BroadcastOutcome postFromChild(const std::string& name)
   XSync(display, False);
   XCloseDisplay(display);
   return BroadcastOutcome::posted;
-}
-
-BroadcastOutcome outcomeOf(const ChildEnd& end)
-{
-  if (!end.exitCode)
-    return BroadcastOutcome::noAnswer;
-  switch (*end.exitCode) {
-    case static_cast<int>(BroadcastOutcome::posted): return BroadcastOutcome::posted;
-    case static_cast<int>(BroadcastOutcome::noDisplay): return BroadcastOutcome::noDisplay;
-    case static_cast<int>(BroadcastOutcome::nameTooLong): return BroadcastOutcome::nameTooLong;
-    default: return BroadcastOutcome::noAnswer;
-  }
-}
-
-const TaskRole broadcastRole("broadcast",
-                             [](const std::string& name, int) { return static_cast<int>(postFromChild(name)); });
-
-}  // namespace
-
-BroadcastOutcome broadcastWindowMessage(const std::string& name)
-{
-  return outcomeOf(runInChild(broadcastRole, name, answerTime));
 }
 
 }  // namespace brevlan

@@ -19,9 +19,10 @@ enum class BroadcastOutcome {
 };
 
 // Sends the message of that name (format 32, all data words 0) to every top-level window of the
-// display $DISPLAY names: each child of every screen's root window, mapped or not. The X work runs
-// in a child process that is ended after a few seconds, so a display that stalls, breaks the
-// connection or stops reading can never hold the agent.
-BroadcastOutcome broadcastWindowMessage(const std::string& name);
+// display $DISPLAY names: each child of every screen's root window, mapped or not. A display may
+// stall, and Xlib ends the process when the connection breaks (here with the status of noAnswer,
+// without the program's exit handlers), so this runs in a child process made for it, never in the
+// agent itself.
+BroadcastOutcome postWindowMessage(const std::string& name);
 
 }  // namespace brevlan

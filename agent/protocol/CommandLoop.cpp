@@ -43,7 +43,7 @@ void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool p
   writeReply(out, reply, pretty);
 }
 
-void runCommandLoop()
+void runCommandLoop(CommandTable commands)
 {
   // A lost "ready" loses nothing else: the requests are served anyway.
   writeLine("ready");
@@ -53,7 +53,7 @@ void runCommandLoop()
     if (read == LineReader::Outcome::tooLong)
       writeError(stdoutStream(), "Request line is too long", isConsole());
     else
-      answerRequestLine(textFromSystem(line), stdoutStream(), isConsole());
+      answerRequestLine(textFromSystem(line), stdoutStream(), isConsole(), commands);
     // JUCE keeps every member name it has seen in one pool until a collection, which otherwise
     // comes only every half minute: a flood of requests with names of their own would fill it.
     juce::StringPool::getGlobalPool().garbageCollect();

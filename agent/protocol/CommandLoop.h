@@ -15,10 +15,10 @@ void writeError(juce::OutputStream& out, const juce::String& text, bool pretty);
 
 // Runs the line's command from the table and writes its reply: "res" with the result, or "err"
 // with the text.
-void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty,
-                       CommandTable commands = agentCommands());
+void answerRequestLine(const juce::String& line, juce::OutputStream& out, bool pretty, CommandTable commands);
 
-// Writes "ready", then answers standard input's lines on standard output until the input ends.
-void runCommandLoop();
+// Writes "ready", then answers standard input's lines on standard output with the table's commands
+// until the input ends.
+void runCommandLoop(CommandTable commands);
 
 }  // namespace brevlan

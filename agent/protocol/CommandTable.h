@@ -1,5 +1,5 @@
 #pragma once
-// The agent's command table: one written list of every command, in the order `help` lists them.
+// A command table: named handlers, looked up by name in table order.
 
 #include <juce_core/juce_core.h>
 
@@ -33,14 +33,7 @@ private:
   const Command* last;
 };
 
-// The program's commands.
-CommandTable agentCommands();
-
 // Runs the first command of the table named exactly `name`, or fails with "Command not found: ".
-juce::Result dispatchCommand(const char* name, const juce::var& args, juce::var& result,
-                             CommandTable commands = agentCommands());
-
-// The `help` command: every command's name and description, in table order.
-juce::Result help(const juce::var& args, juce::var& result);
+juce::Result dispatchCommand(const char* name, const juce::var& args, juce::var& result, CommandTable commands);
 
 }  // namespace brevlan

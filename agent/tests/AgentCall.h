@@ -2,7 +2,7 @@
 // Runs one agent command in this process, as the line protocol does: a fresh, empty result
 // object for every call.
 
-#include "protocol/CommandTable.h"
+#include "commands/Commands.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,7 +19,7 @@ inline Reply callCommand(const char* name, const juce::var& args)
 {
   Reply reply;
   reply.result = juce::var(new juce::DynamicObject());
-  reply.outcome = brevlan::dispatchCommand(name, args, reply.result);
+  reply.outcome = brevlan::dispatchCommand(name, args, reply.result, brevlan::agentCommands());
   return reply;
 }
 

@@ -1,5 +1,6 @@
 // Dispatch and replies in the agent's own process, over a command table of the test's own.
 
+#include "commands/Commands.h"
 #include "protocol/CommandLoop.h"
 #include "protocol/CommandTable.h"
 
@@ -86,7 +87,8 @@ TEST_F(Dispatch, NamesMatchExactly)
   EXPECT_EQ(answer("help ", brevlan::agentCommands()), "{\"err\":\"Command not found: help \"}\n");
   EXPECT_EQ(answer("t_echo", brevlan::agentCommands()), "{\"err\":\"Command not found: t_echo\"}\n");
   juce::var result;
-  EXPECT_EQ(brevlan::dispatchCommand("", {}, result).getErrorMessage(), "Command not found: ");
+  EXPECT_EQ(brevlan::dispatchCommand("", {}, result, brevlan::agentCommands()).getErrorMessage(),
+            "Command not found: ");
 }
 
 TEST_F(Dispatch, TheNameMemberIsReadAsText)

@@ -2,7 +2,9 @@
 // answered within the decode bound, the agent itself never holds the decode, and it answers the
 // next request.
 
+#include "AgentProcesses.h"
 #include "AgentSession.h"
+#include "Deadline.h"
 #include "HostileFiles.h"
 #include "JpegFixtures.h"
 #include "MediaFixtures.h"
@@ -13,7 +15,6 @@
 #include <zlib.h>
 
 #include <unistd.h>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -26,19 +27,6 @@ namespace {
 
 // More than the agent holds for any request of its own, far less than any of these decodes takes.
 constexpr juce::int64 agentPeakBound = juce::int64(512) << 20;
-
-// The agent's peak resident memory so far, from its status file.
-juce::int64 peakMemory(pid_t pid)
-{
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::stoll(line.substr(6)) * 1024;
-  }
-  ADD_FAILURE() << "no VmHWM for " << pid;
-  return -1;
-}
 
 std::string hugeJpeg(JpegScans scans)
 {
@@ -215,8 +203,7 @@ TEST(HeaderRead, DamagedExifBlockNeverEndsTheAgent)
   EXPECT_TRUE(agent.request("help").ok);
 }
 
-// Small files whose header declares a block of 2 GiB: `minfo` costs the agent no more than a small
-// bound beyond what it held, and answers at once.
+// Small files whose header declares a block of gigabytes past the file's end.
 struct DeclaredCase {
   const char* label;
   const char* fileName;
@@ -229,33 +216,87 @@ void PrintTo(const DeclaredCase& c, std::ostream* out)
 }
 
 const DeclaredCase declaredCases[] = {
-    {"PsdColourModeData", "colours.psd", psdDeclaring(PsdBlock::colourModeData, 0x7FFFFFF0)},
+    {"PsdColourModeData2GiB", "colours.psd", psdDeclaring(PsdBlock::colourModeData, 0x7FFFFFF0)},
+    {"PsdColourModeData1_5GiB", "colours.psd", psdDeclaring(PsdBlock::colourModeData, 0x60000000)},
     {"PsdIccProfile", "profile.psd", psdDeclaring(PsdBlock::iccProfileResource, 0x7FFFFFF0)},
     {"PngTextChunk", "text.png", pngDeclaringText(0x7FFFFFF0)},
 };
 
 class DeclaredBlock : public ::testing::TestWithParam<DeclaredCase> {};
 
-TEST_P(DeclaredBlock, CostsTheAgentNoMoreThanABound)
+// Each is answered at once as a picture that cannot be read, both as the worker's first job and
+// after a job that left the worker holding memory, and costs neither the agent nor its worker
+// more than a small bound beyond what each held before.
+TEST_P(DeclaredBlock, IsAnsweredAtOnceWithinABoundWhateverTheWorkerDidBefore)
 {
   constexpr juce::int64 headerReadBound = juce::int64(64) << 20;
+  constexpr auto answerMilliseconds = 1000;
+  const auto millisecondsSince = [](testsupport::Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(testsupport::Clock::now() - start).count();
+  };
   const TempFolder temp;
   const juce::String source = inside(temp, GetParam().fileName);
   writeText(source, GetParam().bytes);
+  const juce::String picture = inside(temp, "picture.jpg");
+  writeText(picture, jpegBytes({640, 480, 3, JpegScans::progressive, 0}));
   AgentSession agent;
-  const juce::int64 before = peakMemory(agent.pid());
+  const pid_t worker = workerOf(agent.pid());
+  ASSERT_GT(worker, 0);
 
-  const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
-  EXPECT_TRUE(info.ok) << info.error;
-  EXPECT_EQ(static_cast<juce::int64>(info.result["fsize"]), static_cast<juce::int64>(GetParam().bytes.size()));
-  const systest::Reply made = agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar());
-  EXPECT_FALSE(made.ok);
-  EXPECT_LT(peakMemory(agent.pid()), before + headerReadBound);
-  EXPECT_TRUE(agent.request("help").ok);
+  for (const bool afterAJob : {false, true}) {
+    SCOPED_TRACE(afterAJob ? "after an earlier job" : "as the worker's first job");
+    if (afterAJob) {
+      ASSERT_TRUE(agent.request("scale", ScaleArgs{picture, inside(temp, "picture-thumb.jpg")}.toVar()).ok);
+    }
+    const juce::int64 agentBefore = peakMemory(agent.pid());
+    const juce::int64 workerBefore = peakMemory(worker);
+
+    auto start = testsupport::Clock::now();
+    const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
+    EXPECT_LT(millisecondsSince(start), answerMilliseconds);
+    ASSERT_TRUE(info.ok) << info.error;
+    EXPECT_EQ(static_cast<juce::int64>(info.result["fsize"]), static_cast<juce::int64>(GetParam().bytes.size()));
+    EXPECT_EQ(static_cast<int>(info.result["mtype"]), 0);
+    EXPECT_FALSE(info.result.hasProperty("width"));
+
+    start = testsupport::Clock::now();
+    const systest::Reply made = agent.request("scale", ScaleArgs{source, inside(temp, "thumb.jpg")}.toVar());
+    EXPECT_LT(millisecondsSince(start), answerMilliseconds);
+    EXPECT_EQ(made.error, "Unable to load image");
+
+    EXPECT_LT(peakMemory(agent.pid()), agentBefore + headerReadBound);
+    EXPECT_LT(peakMemory(worker), workerBefore + headerReadBound);
+  }
+  EXPECT_EQ(workerOf(agent.pid()), worker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, DeclaredBlock, ::testing::ValuesIn(declaredCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A PNG whose chunks before its image data take more than 64 KiB: compressed texts, each of which
+// the picture library inflates a thousandfold as it reads the header (up to its own limit of a few
+// megabytes per chunk), seconds of processor time in all. `minfo` describes the picture, and that
+// time is the worker's, never the agent's.
+TEST(PngHeader, ChunksOfMoreThan64KiBAreReadOutsideTheAgent)
+{
+  constexpr long long agentTicksBound = 50;  // half a second
+  const TempFolder temp;
+  const juce::String source = inside(temp, "texts.png");
+  const std::string bytes = pngWithInflatingTexts(24, juce::int64(7) << 20);
+  ASSERT_GT(bytes.size(), 64u * 1024);
+  writeText(source, bytes);
+  AgentSession agent;
+  const auto ticksBefore = stateOf(agent.pid());
+  ASSERT_TRUE(ticksBefore);
+
+  const systest::Reply info = agent.request("minfo", systest::textArgs("fpath", source.toStdString()));
+  ASSERT_TRUE(info.ok) << info.error;
+  EXPECT_EQ(static_cast<int>(info.result["mtype"]), 1);
+  EXPECT_EQ(static_cast<int>(info.result["width"]), 64);
+  const auto ticksAfter = stateOf(agent.pid());
+  ASSERT_TRUE(ticksAfter);
+  EXPECT_LT(ticksAfter->processorTicks - ticksBefore->processorTicks, agentTicksBound);
+}
 
 // 16-bit RGBA of 16384 x 16384 takes 2 GiB of pixels, more than the decode's bound holds beside
 // its decoder: refused before a pixel is decoded, in either layout that holds the whole picture.

@@ -1,21 +1,19 @@
 // The decode worker's life through the real agent: a worker that died between requests costs no
 // request and leaves no zombie, a worker never outlives its agent, and it runs confined.
 
+#include "AgentProcesses.h"
 #include "AgentSession.h"
 #include "HostileFiles.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
+#include "WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
-#include <vector>
 
 using namespace mediatest;
 using systest::AgentSession;
@@ -25,68 +23,6 @@ using testsupport::ProcessDriver;
 namespace {
 
 const auto replyTime = std::chrono::seconds(30);
-
-// A process's state letter and parent from its stat file; nothing once it is gone.
-struct ProcessState {
-  char state;
-  pid_t parent;
-  long long processorTicks;
-};
-
-std::optional<ProcessState> stateOf(pid_t pid)
-{
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const size_t afterName = text.rfind(')');
-  if (afterName == std::string::npos)
-    return std::nullopt;
-  std::istringstream fields(text.substr(afterName + 2));
-  ProcessState state{};
-  std::string skipped;
-  fields >> state.state >> state.parent;
-  for (int field = 5; field < 14; ++field)
-    fields >> skipped;
-  long long user = 0;
-  long long system = 0;
-  fields >> user >> system;
-  state.processorTicks = user + system;
-  return state;
-}
-
-std::vector<pid_t> childrenOf(pid_t parent)
-{
-  std::vector<pid_t> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const pid_t pid = std::stoi(name);
-    const auto state = stateOf(pid);
-    if (state && state->parent == parent)
-      children.push_back(pid);
-  }
-  return children;
-}
-
-// Waits until `done` holds, or the deadline passes: whether it held.
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds time)
-{
-  const auto deadline = deadlineIn(time);
-  while (!done()) {
-    if (testsupport::Clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// The agent's one worker, which it starts before it is ready.
-pid_t workerOf(pid_t agent)
-{
-  std::vector<pid_t> children;
-  EXPECT_TRUE(waitFor([&] { return (children = childrenOf(agent)).size() == 1; }, replyTime));
-  return children.empty() ? -1 : children.front();
-}
 
 bool isGoneOrZombie(pid_t pid)
 {
@@ -99,7 +35,7 @@ void killWorker(pid_t agent)
   const pid_t worker = workerOf(agent);
   ASSERT_GT(worker, 0);
   ASSERT_EQ(::kill(worker, SIGKILL), 0);
-  ASSERT_TRUE(waitFor([&] { return isGoneOrZombie(worker); }, replyTime));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return isGoneOrZombie(worker); }, replyTime));
 }
 
 bool hasZombieChild(pid_t agent)
@@ -173,12 +109,12 @@ TEST_P(AgentEnd, LeavesNoWorkerRunning)
   ASSERT_TRUE(agent.write(juce::JSON::toString(owner, true).toStdString() + "\n"));
   // The worker has begun the decode once it has used a tenth of a second of processor time.
   const long long startTicks = stateOf(worker).value_or(ProcessState{}).processorTicks;
-  ASSERT_TRUE(
-      waitFor([&] { return stateOf(worker).value_or(ProcessState{}).processorTicks > startTicks + 10; }, replyTime));
+  ASSERT_TRUE(testsupport::waitUntil(
+      [&] { return stateOf(worker).value_or(ProcessState{}).processorTicks > startTicks + 10; }, replyTime));
 
   ASSERT_EQ(::kill(agent.pid(), GetParam()), 0);
   ASSERT_TRUE(agent.wait(deadlineIn(replyTime)));
-  EXPECT_TRUE(waitFor([&] { return isGoneOrZombie(worker); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return isGoneOrZombie(worker); }, std::chrono::seconds(5)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, AgentEnd, ::testing::Values(SIGKILL, SIGTERM),
@@ -202,7 +138,7 @@ TEST(WorkerConfinement, TheAgentsWorkerIsFiltered)
   AgentSession agent;
   const pid_t worker = workerOf(agent.pid());
   ASSERT_GT(worker, 0);
-  EXPECT_TRUE(waitFor([&] { return seccompMode(worker) == "2"; }, replyTime)) << seccompMode(worker);
+  EXPECT_TRUE(testsupport::waitUntil([&] { return seccompMode(worker) == "2"; }, replyTime)) << seccompMode(worker);
   EXPECT_EQ(seccompMode(agent.pid()), "0");
 }
 

@@ -212,4 +212,17 @@ std::string pngDeclaringText(juce::uint32 length)
   return bytes;
 }
 
+std::string pngWithInflatingTexts(int chunks, juce::int64 inflatedBytes)
+{
+  std::string header;
+  put32(header, 64);
+  put32(header, 64);
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey
+  std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header);
+  const std::string text = std::string("Comment\0\0", 9) + deflatedZeros(inflatedBytes);
+  for (int chunk = 0; chunk < chunks; ++chunk)
+    bytes += pngChunk("zTXt", text);
+  return bytes + pngChunk("IDAT", deflatedZeros(64 * 65)) + pngChunk("IEND", "");
+}
+
 }  // namespace mediatest

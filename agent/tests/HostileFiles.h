@@ -45,4 +45,8 @@ std::string psdDeclaring(PsdBlock block, juce::uint32 length);
 // `length` bytes.
 std::string pngDeclaringText(juce::uint32 length);
 
+// A whole 64 x 64 grey PNG with `chunks` compressed text chunks before its image data, each of
+// which inflates to `inflatedBytes` zeros from about a thousandth of that.
+std::string pngWithInflatingTexts(int chunks, juce::int64 inflatedBytes);
+
 }  // namespace mediatest

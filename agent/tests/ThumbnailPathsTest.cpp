@@ -307,6 +307,8 @@ const SampleKind sampleKinds[] = {
     {"RgbFloatTiff", FIF_TIFF, "p.tif", [](FIBITMAP* p) { return Bitmap(FreeImage_ConvertToRGBF(p)); }},
     {"RgbaFloatTiff", FIF_TIFF, "p.tif", [](FIBITMAP* p) { return Bitmap(FreeImage_ConvertToRGBAF(p)); }},
     {"RgbFloatHdr", FIF_HDR, "p.hdr", [](FIBITMAP* p) { return Bitmap(FreeImage_ConvertToRGBF(p)); }},
+    // Its sections and resources are measured against the file before the library reads them.
+    {"RgbPsd", FIF_PSD, "p.psd", [](FIBITMAP* p) { return Bitmap(FreeImage_ConvertTo24Bits(p)); }},
 };
 
 class SmallPicture : public ::testing::TestWithParam<SampleKind> {

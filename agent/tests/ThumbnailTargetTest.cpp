@@ -109,6 +109,21 @@ TEST_F(ThumbnailTarget, ExistingFileKeepsItsOwnerAndMode)
   EXPECT_EQ(temporaryFiles(temp), 0);
 }
 
+// The file beside a new target, written before it is renamed into place, has a short name of its
+// own, so every name the file system takes for the target (up to 255 bytes) can be written.
+TEST_F(ThumbnailTarget, NewTargetWithALongNameIsWritten)
+{
+  for (const size_t nameBytes : {234, 255}) {
+    SCOPED_TRACE(nameBytes);
+    args.tpath = inside(temp, juce::String(std::string(nameBytes - 4, 'n')) + ".jpg");
+    ASSERT_EQ(juce::File(args.tpath).getFileName().getNumBytesAsUTF8(), nameBytes);
+    const Reply reply = scale(args);
+    ASSERT_TRUE(reply.outcome.wasOk()) << reply.outcome.getErrorMessage();
+    EXPECT_EQ(inspectJpeg(args.tpath).width, 16);
+    EXPECT_EQ(temporaryFiles(temp), 0);
+  }
+}
+
 // Runs the request in a child process that, when the tests run as root, gives up root for the
 // unprivileged user first (root may create files in any folder); true when it succeeded.
 bool scaleWithoutPrivilege(const ScaleArgs& request)

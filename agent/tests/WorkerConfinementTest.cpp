@@ -2,6 +2,7 @@
 // can still do inside it (the probe agent's worker tries), what it can reach, what the agent takes
 // from its replies, and what a request gets when no worker can run.
 
+#include "AgentProcesses.h"
 #include "AgentSession.h"
 #include "MediaFixtures.h"
 #include "ScaleArgs.h"
@@ -40,16 +41,6 @@ std::string fileText(const std::string& path)
 {
   std::ifstream file(path);
   return std::string((std::istreambuf_iterator<char>(file)), {});
-}
-
-// The agent's one child, its decode worker, which it starts before it says ready.
-pid_t workerOf(pid_t agent)
-{
-  pid_t worker = -1;
-  const std::string children = "/proc/" + std::to_string(agent) + "/task/" + std::to_string(agent) + "/children";
-  testsupport::waitUntil([&] { return std::istringstream(fileText(children)) >> worker && worker > 0; },
-                         deadlineIn(replyTime));
-  return worker;
 }
 
 std::string linkTarget(const std::string& path)

@@ -1,7 +1,6 @@
 // The agent's pixel budget over any picture file whose header the agent reads itself (JPEG
-// markers and EXIF blocks, GIF blocks, the lengths of PNG chunks) or through libpng: no fault on
-// any input, and for JPEG
-// files the checks that keep the budget honest:
+// markers and EXIF blocks, GIF blocks, the lengths of PNG chunks and PSD sections) or through
+// libpng: no fault on any input, and for JPEG files the checks that keep the budget honest:
 //   - the markers are read as libjpeg reads them: where libjpeg reads a header, the agent reads
 //     the same size and the same scan layout (several scans: counted at the full size);
 //   - a file counted as one scan really is one: the loader's header read stops at its first scan;
@@ -10,11 +9,12 @@
 // The picture library's own loads here read the file without its metadata segments: its EXIF
 // reader breaks on damaged blocks, which is why the agent no longer lets it read them.
 #include "media/PixelBudget.h"
+#include "pictures/ImageFile.h"
 #include "pictures/JpegExif.h"
 #include "pictures/JpegHeader.h"
 #include "pictures/PictureHeader.h"
 #include "pictures/PngChunks.h"
-#include "platform/ImageFile.h"
+#include "pictures/PsdSections.h"
 #include "platform/RegularFile.h"
 
 #include "FuzzCheck.h"
@@ -238,11 +238,38 @@ void checkPngChunks(size_t size, const juce::String& path)
     brevlan::OwnedBitmap(brevlan::loadImage(FIF_PNG, path, FIF_LOAD_NOPIXELS));
 }
 
+// The big-endian 32-bit number at `at`.
+juce::int64 bigEndian32At(const uint8_t* data, size_t at)
+{
+  return (juce::int64(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
+}
+
+// The lengths of a PSD's sections, as the agent checks them before the picture library reads the
+// file: the stream is left where it was, and a file passed as whole holds at least its header, its
+// colour mode data and the length fields that follow it.
+void checkPsdSections(const uint8_t* data, size_t size, const juce::String& path)
+{
+  brevlan::RegularFile file(path);
+  std::FILE* const stream = file.stream();
+  FUZZ_CHECK(stream != nullptr, "input not readable");
+  const bool within = brevlan::psdSectionsWithinFile(stream, file.size());
+  FUZZ_CHECK(std::ftell(stream) == 0, "stream not left where it was");
+  if (!within)
+    return;
+  FUZZ_CHECK(size >= 30, "a PSD shorter than its header passed");
+  const juce::int64 resourcesAt = 30 + bigEndian32At(data, 26);
+  FUZZ_CHECK(resourcesAt + 4 <= static_cast<juce::int64>(size), "colour mode data beyond the file passed");
+  FUZZ_CHECK(resourcesAt + 8 + bigEndian32At(data, resourcesAt) <= static_cast<juce::int64>(size),
+             "image resources beyond the file passed");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
   static InputFile input;
   const juce::String& path = input.hold(data, size);
   const FREE_IMAGE_FORMAT format = brevlan::imageFormatFromContent(path);
+  if (format == FIF_PSD)
+    checkPsdSections(data, size, path);
   if (format != FIF_JPEG && format != FIF_GIF && format != FIF_PNG)
     return 0;
   for (const int thumbnail : {16, 256, 4096}) {

@@ -2,74 +2,124 @@
 
 #include "platform/ChildTable.h"
 #include "platform/CommandLine.h"
+#include "platform/LauncherThread.h"
 
 #include <Poco/Exception.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <spawn.h>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-// Owns the spawn attributes and file actions for one launch.
-class SpawnSetup
+// The paths to try for a program, as a PATH search finds it: the name itself when it holds a
+// slash, else the name in each folder of PATH in order (an empty entry is the current folder).
+std::vector<std::string> programCandidates(const std::string& program)
 {
-public:
-  SpawnSetup(int inputFd, int outputFd, int errorFd)
+  if (program.find('/') != std::string::npos) return {program};
+  const char* const path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+  std::vector<std::string> candidates;
+  std::size_t begin = 0;
+  for (;;)
   {
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
-    // Sockets and other pipes of the proxy are not all close-on-exec: leave the child only its three.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigemptyset(&noSignals);
-    sigset_t defaultSignals;
-    sigemptyset(&defaultSignals);
-    sigaddset(&defaultSignals, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::size_t end = folders.find(':', begin);
+    const std::string folder = folders.substr(begin, end - begin);
+    candidates.push_back(folder.empty() ? program : folder + "/" + program);
+    if (end == std::string::npos) return candidates;
+    begin = end + 1;
   }
+}
 
-  ~SpawnSetup()
+std::vector<char*> pointersTo(const std::vector<std::string>& texts)
+{
+  std::vector<char*> pointers;
+  for (const std::string& text : texts)
+    pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Between fork and exec only async-signal-safe calls: the proxy has other threads, whose locks
+// the child's copy may hold. Any failure goes to the status pipe as an errno value.
+[[noreturn]] void becomeProgram(const std::vector<char*>& candidates,
+                                char* const* argv,
+                                pid_t parent,
+                                int inputFd,
+                                int outputFd,
+                                int errorFd,
+                                int statusFd)
+{
+  int error = 0;
+  // Killed with the proxy, however it ends; a parent gone before this call has been missed.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+    error = errno;
+  else if (::getppid() != parent)
+    error = ESRCH;
+  ::setpgid(0, 0);
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+  struct sigaction defaultAction = {};
+  defaultAction.sa_handler = SIG_DFL;
+  ::sigaction(SIGPIPE, &defaultAction, nullptr);
+  if (error == 0 && (::dup2(inputFd, 0) < 0 || ::dup2(outputFd, 1) < 0 || ::dup2(errorFd, 2) < 0)) error = errno;
+  // Sockets and other pipes of the proxy are not all close-on-exec: leave the child only its three.
+  // The status pipe stays open until the exec succeeds.
+  if (error == 0 && ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) error = errno;
+  for (std::size_t i = 0; error == 0 && candidates[i] != nullptr; ++i)
   {
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    ::execve(candidates[i], argv, environ);
+    // A later folder of PATH may hold the program; the last failure is the one reported.
+    if (candidates[i + 1] == nullptr) error = errno;
   }
+  while (::write(statusFd, &error, sizeof error) < 0 && errno == EINTR)
+  {}
+  ::_exit(127);
+}
 
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-};
+// Whether the child's exec succeeded: its status pipe closed without a word.
+bool execSucceeded(int statusFd)
+{
+  int error = 0;
+  ssize_t count = 0;
+  while ((count = ::read(statusFd, &error, sizeof error)) < 0 && errno == EINTR)
+  {}
+  return count == 0;
+}
 
 pid_t spawnProgram(
     const std::vector<std::string>& arguments, const std::string& programText, int inputFd, int outputFd, int errorFd)
 {
   if (arguments.empty() || arguments[0].empty()) throw Poco::SystemException("Cannot launch process", programText);
+  const std::vector<std::string> candidates = programCandidates(arguments[0]);
+  const std::vector<char*> candidatePointers = pointersTo(candidates);
+  const std::vector<char*> argv = pointersTo(arguments);
 
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  SpawnSetup setup(inputFd, outputFd, errorFd);
-  pid_t pid = 0;
-  // glibc reports a failed exec (a missing program, no permission) as the call's result.
-  const int error = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
-  if (error != 0) throw Poco::SystemException("Cannot launch process", programText);
-  return pid;
+  int status[2];
+  if (::pipe2(status, O_CLOEXEC) != 0) throw Poco::SystemException("Cannot launch process", programText);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) becomeProgram(candidatePointers, argv.data(), parent, inputFd, outputFd, errorFd, status[1]);
+  ::close(status[1]);
+  const bool started = pid > 0 && execSucceeded(status[0]);
+  ::close(status[0]);
+  if (started) return pid;
+  if (pid > 0)
+  {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR)
+    {}
+  }
+  throw Poco::SystemException("Cannot launch process", programText);
 }
 
 }  // namespace
@@ -90,8 +140,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
     : _pid(0), _inputPipe(inputPipe), _outputPipe(outputPipe)
 {
   _pid = ChildTable::instance().add([&] {
-    return spawnProgram(
-        arguments, programText, inputPipe.readHandle(), outputPipe.writeHandle(), errorPipe.writeHandle());
+    return LauncherThread::instance().run([&] {
+      return spawnProgram(
+          arguments, programText, inputPipe.readHandle(), outputPipe.writeHandle(), errorPipe.writeHandle());
+    });
   });
   inputPipe.close(Poco::Pipe::CLOSE_READ);
   outputPipe.close(Poco::Pipe::CLOSE_WRITE);

@@ -44,6 +44,9 @@ ChunkedDecoder::Step ChunkedDecoder::decode(const char* input,
   {
     if (_state != State::data)
     {
+      // A chunk's data is handed over before the bytes after it are read: they may break the
+      // framing, and a cut reply still passes on what came before the break.
+      if (step.produced > 0) break;
       take(input[step.consumed++]);
       continue;
     }

@@ -26,8 +26,9 @@ public:
   };
 
   Step decode(const char* input, std::size_t inputSize, char* output, std::size_t outputSize);
-  /// Reads input until it is used up, the output is full or the body has ended. Throws
-  /// BadRequestException at the first byte that breaks the framing.
+  /// Reads input until it is used up, the output is full, a chunk's data has been produced and its
+  /// end reached, or the body has ended. Throws BadRequestException at the first byte that breaks
+  /// the framing, and never after producing data in the same call.
 
   bool done() const;
   /// The last chunk and its trailer have been read.

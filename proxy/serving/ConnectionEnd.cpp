@@ -51,3 +51,13 @@ void resetConnection(Poco::Net::StreamSocket& socket)
     // The connection has failed already: the client sees its end as an error all the same.
   }
 }
+
+void resetUnderway(Poco::Net::StreamSocket& socket)
+{
+  // Disconnecting a connected TCP socket (connecting it to no address) sends the peer a reset and
+  // wakes every thread blocked on the socket with an error; closing it would free its descriptor.
+  sockaddr unspecified{};
+  unspecified.sa_family = AF_UNSPEC;
+  const poco_socket_t fd = socket.impl()->sockfd();
+  if (fd != POCO_INVALID_SOCKET) ::connect(fd, &unspecified, sizeof unspecified);
+}

@@ -24,3 +24,8 @@ void endConnection(Poco::Net::StreamSocket& socket, ClientInput& input, bool req
 void resetConnection(Poco::Net::StreamSocket& socket);
 /// Ends the connection at once with a reset; what is still written to it afterwards is dropped.
 /// Never throws.
+
+void resetUnderway(Poco::Net::StreamSocket& socket);
+/// Resets the connection while another thread may still use the socket: the descriptor stays
+/// open (it cannot be reused under that thread), and that thread's reads and writes fail from now
+/// on. Never throws.

@@ -2,6 +2,7 @@
 
 #include "serving/BadRequestException.h"
 #include "serving/ConnectionEnd.h"
+#include "serving/ConnectionsAtStop.h"
 #include "replies/FileReply.h"
 #include "serving/LogText.h"
 #include "serving/MediaServerSession.h"
@@ -9,7 +10,6 @@
 #include "serving/Refusal.h"
 #include "serving/ReplyBody.h"
 #include "replies/StreamReply.h"
-#include "serving/UpstreamSessions.h"
 #include "platform/KeepAwake.h"
 
 #include <Poco/Ascii.h>
@@ -18,12 +18,12 @@
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/HTTPServerRequest.h>
-#include <Poco/StreamCopier.h>
 #include <Poco/String.h>
 #include <Poco/Timestamp.h>
 #include <Poco/Util/Application.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -40,6 +40,7 @@ struct ProxyTexts
   const std::string localHostHeader = "X-Local-Host";
   const std::string localPortHeader = "X-Local-Port";
   const std::string transferEncoding = "Transfer-Encoding";
+  const std::string contentLength = "Content-Length";
   const std::string date = "Date";
   const std::string connection = "Connection";
   const std::string streamMarker = "BrevlanStream";
@@ -122,18 +123,50 @@ bool needsEmptyLength(const Poco::Net::HTTPServerRequest& request)
           method == Poco::Net::HTTPRequest::HTTP_PATCH);
 }
 
+// Copies what from delivers to to, each piece as it arrives: a piece left in a buffer until the
+// next one came would hold back bytes the reader is owed (of a body that comes slowly, or of a reply
+// that is cut short after it). Stops early when to fails; what from throws is thrown.
+void copyAsItArrives(std::istream& from, std::ostream& to)
+{
+  std::streambuf& source = *from.rdbuf();
+  char block[copyBlockSize];
+  while (to && source.sgetc() != std::streambuf::traits_type::eof())
+  {
+    to.write(block, source.sgetn(block, std::min<std::streamsize>(source.in_avail(), copyBlockSize)));
+    to.flush();
+  }
+}
+
 // Copies the client's body to the media server. A body that fails (broken framing, a client that
 // goes away) leaves the forwarded request unfinished: the connection is cut before the session
-// could end a chunked body as if it were whole.
+// could end a chunked body as if it were whole. A media server that stops reading the body may
+// have answered already (413, 401): the copy then stops, and its reply is read as any other.
 void forwardBody(std::istream& body, std::ostream& forwardedBody, MediaServerSession& session)
 {
   try
   {
-    Poco::StreamCopier::copyStream(body, forwardedBody, copyBlockSize);
+    copyAsItArrives(body, forwardedBody);
   }
   catch (...)
   {
     session.abort();
+    throw;
+  }
+}
+
+// Copies a reply's body to the client. When the media server cut it short, what came, and the head
+// before it, have reached the client before its connection is reset: it learns the status and
+// keeps the bytes it was sent.
+void copyReplyBody(std::istream& replyBody, std::ostream& clientBody)
+{
+  try
+  {
+    copyAsItArrives(replyBody, clientBody);
+  }
+  catch (const ReplyCutException&)
+  {
+    // Nothing of the body came: the head still waits in the response's buffer.
+    clientBody.flush();
     throw;
   }
 }
@@ -166,6 +199,9 @@ Marker copyReplyHead(Poco::Net::HTTPResponse& reply,
   }
   for (const auto& header : reply)
     response.add(header.first, header.second);
+  // A received length never goes along with a transfer coding, which the reply's framing follows:
+  // the client would take the length for the body's end (chunked framing is the proxy's to remove).
+  if (response.has(texts.transferEncoding)) response.erase(texts.contentLength);
   response.erase(texts.transferEncoding);
   response.set(texts.connection, "close");
   return marker;
@@ -199,7 +235,7 @@ void ProxyRequestHandler::handleRequest(Poco::Net::HTTPServerRequest& request, P
     // Once the head is out, the client could only take a clean end for the reply's end.
     cutAfterHead = response.sent();
     // The proxy's own stop ends the replies still being copied: the media server did nothing wrong.
-    cutByTheStop = UpstreamSessions::aborted();
+    cutByTheStop = ConnectionsAtStop::stopping();
   }
   catch (const Poco::Exception& exc)
   {
@@ -238,7 +274,7 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
 
   MediaServerSession session(texts.mediaServerAddress, static_cast<Poco::UInt16>(_localPort));
   std::ostream& requestBody = session.sendRequest(forwarded);
-  const UpstreamSessions::Registration registration(session.socket());
+  const ConnectionsAtStop::Registration upstream(session.socket(), ConnectionsAtStop::Ending::shutDown);
   if (declaresBody(request)) forwardBody(request.stream(), requestBody, session);
   const bool headOnly = request.getMethod() == texts.headMethod;
   Poco::Net::HTTPResponse reply;
@@ -256,6 +292,10 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
     serveFile(request, response, replyBody);
     return;
   }
+  // A body without a length ends with the connection: the stop must not let it end cleanly.
+  std::optional<ConnectionsAtStop::Registration> openEnded;
+  if (!headOnly && !response.hasContentLength())
+    openEnded.emplace(clientSocketOf(request), ConnectionsAtStop::Ending::reset);
   std::ostream& clientBody = response.send();
   if (marker == Marker::stream && !headOnly)
   {
@@ -263,10 +303,7 @@ void ProxyRequestHandler::proxyRequest(Poco::Net::HTTPServerRequest& request, Po
     serveStreamReply(request, response, replyBody, clientBody);
   }
   else if (!headOnly)
-  {
-    Poco::StreamCopier::copyStream(replyBody, clientBody, copyBlockSize);
-    clientBody.flush();
-  }
+    copyReplyBody(replyBody, clientBody);
   if (debug) logger.debug(texts.traceRule);
 }
 

@@ -1,6 +1,7 @@
 #include "startup/BrevlanProxy.h"
 
 #include "startup/BufferSetting.h"
+#include "serving/ConnectionsAtStop.h"
 #include "serving/ListenSocket.h"
 #include "serving/LogText.h"
 #include "startup/PortOption.h"
@@ -8,9 +9,9 @@
 #include "serving/ProxyServer.h"
 #include "startup/RegexTest.h"
 #include "startup/TranscoderTest.h"
-#include "serving/UpstreamSessions.h"
 #include "platform/ChildTable.h"
 #include "platform/ServiceOptions.h"
+#include "platform/StopRequest.h"
 
 #include <Poco/Environment.h>
 #include <Poco/Net/HTTPServerParams.h>
@@ -60,14 +61,6 @@ Poco::Util::Option valueOption(const std::string& name,
 bool validPort(int port)
 {
   return static_cast<unsigned int>(port) <= 65535;
-}
-
-// Only the end of standard input stops the proxy: whatever is written there is read and dropped.
-void waitForEndOfInput()
-{
-  char ignored;
-  while (std::cin >> ignored)
-  {}
 }
 
 void waitForConnectionsToEnd(const ProxyServer& server)
@@ -186,6 +179,8 @@ int BrevlanProxy::main(const std::vector<std::string>&)
 
 int BrevlanProxy::serve()
 {
+  // Before the server's threads start, so that none of them takes a stop signal's default action.
+  const StopRequest stopRequest;
   if (_debug) logger().setLevel(Poco::Message::PRIO_DEBUG);
   Poco::Net::HTTPServerParams::Ptr params = new Poco::Net::HTTPServerParams;
   params->setMaxQueued(maxQueuedConnections);
@@ -204,11 +199,13 @@ int BrevlanProxy::serve()
 
   // The handshake: the parent reads this one line to learn where the proxy listens.
   std::cout << socket.address().port() << std::endl;
-  waitForEndOfInput();
+  stopRequest.wait();
 
-  // Aborting both ends of every connection lets each running reply fail its next read or write.
+  // Replies without a length are reset before the server shuts its connections down, which their
+  // clients would take for the replies' end. Then every running reply fails its next read or write.
+  ConnectionsAtStop::end(ConnectionsAtStop::Ending::reset);
   server.stopAll(true);
-  UpstreamSessions::abortAll();
+  ConnectionsAtStop::end(ConnectionsAtStop::Ending::shutDown);
   // A stream whose child neither writes nor ends would never notice its closed connection.
   ChildTable::instance().endAll(static_cast<int>(stopWaitMicroseconds / 1000));
   waitForConnectionsToEnd(server);

@@ -3,6 +3,7 @@
 
 #include "ProxyInFront.h"
 #include "RawHttpClient.h"
+#include "UniqueFd.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,14 @@ TEST_F(Connections, EndOfInputAbortsRepliesInProgressAndExitsZero)
   endless.holdOpen = true;
   media.setReply("/endless", endless);
 
-  // The client would wait far longer than the test does: only the stop can end its connection.
-  auto client = std::async(std::launch::async, [this] {
-    return testsupport::rawExchange(
-        port, "GET /endless HTTP/1.1\r\nHost: x\r\n\r\n", testsupport::deadlineIn(std::chrono::minutes(2)));
-  });
-  ASSERT_TRUE(media.waitForRequest(0, proxytest::soon()));
+  const testsupport::UniqueFd client = testsupport::connectLoopback(port);
+  ASSERT_TRUE(testsupport::sendAll(client.get(), "GET /endless HTTP/1.1\r\nHost: x\r\n\r\n"));
+  // What came is passed on as it came.
+  ASSERT_TRUE(testsupport::receiveUntilFound(client.get(), "first bytes", proxytest::soon()));
   EXPECT_EQ(proxy->stop(), 0);
-  ASSERT_EQ(client.wait_for(proxytest::waitLimit), std::future_status::ready);
-  // The head was still in the reply's buffer when the connection was aborted.
-  EXPECT_EQ(client.get().find("first bytes"), std::string::npos);
+  // Only the stop ends the reply, which has no length: its client sees a reset, never its end.
+  EXPECT_EQ(testsupport::receiveUntilEnd(client.get(), proxytest::soon()).end,
+            testsupport::ReceivedUntilEnd::End::reset);
 }
 
 }  // namespace

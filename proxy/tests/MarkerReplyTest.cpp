@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <netinet/in.h>
@@ -61,6 +62,9 @@ public:
     return _closed;
   }
 
+  // Whether the connection ended with a reset rather than a close.
+  bool wasReset() const { return _reset; }
+
   std::string body() const
   {
     const auto end = _received.find("\r\n\r\n");
@@ -81,6 +85,7 @@ private:
     if (count <= 0)
     {
       _closed = true;
+      _reset = count < 0 && errno == ECONNRESET;
       return false;
     }
     _received.append(chunk, static_cast<std::size_t>(count));
@@ -90,6 +95,7 @@ private:
   testsupport::UniqueFd _socket;
   std::string _received;
   bool _closed = false;
+  bool _reset = false;
 };
 
 // Compares without printing megabytes of bytes on a failure.
@@ -385,6 +391,12 @@ TEST_F(MarkerReplyTest, StoppingWithLiveStreamsLeavesNoChildNorAnythingInTheirGr
   EXPECT_EQ(proxy->stop(), 0);
   for (const pid_t child : children)
     EXPECT_FALSE(testsupport::processExists(child)) << child;
+  // A stream has no length: its client must not take the stop for the stream's end.
+  for (const auto& client : clients)
+  {
+    EXPECT_TRUE(client->readToEnd(soon()));
+    EXPECT_TRUE(client->wasReset());
+  }
   // The helpers are not the proxy's children: once killed they are reaped by whoever adopted them.
   for (const pid_t helper : helpers)
   {

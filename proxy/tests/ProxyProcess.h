@@ -20,9 +20,8 @@ inline testsupport::Deadline soon()
   return testsupport::deadlineIn(waitLimit);
 }
 
-// The proxy as its parent starts it: on pipes, stopped by the end of its input. SIGTERM ends it at
-// once (its default), leaving its children running, so the test first gives it time to end by
-// itself as its parent does.
+// The proxy as its parent starts it: on pipes, stopped by the end of its input, which the test gives
+// time to end it as its parent does before it sends SIGTERM.
 inline testsupport::ChildSetup proxySetup(const std::vector<std::string>& args,
                                           const testsupport::EnvironmentChanges& env)
 {

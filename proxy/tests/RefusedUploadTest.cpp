@@ -1,7 +1,9 @@
 // A refusal sent while the client is still sending its upload: the proxy must let the client read
 // it. Closing with the client's bytes unread would reset the connection, and the reset can reach
-// the client before it has read the answer; curl then reports only "connection reset".
+// the client before it has read the answer; curl then reports only "connection reset". The same
+// holds for the media server's own early answer to an upload it does not read.
 
+#include "CaseName.h"
 #include "ProxyInFront.h"
 #include "ProcessDriver.h"
 #include "RawHttpClient.h"
@@ -100,5 +102,49 @@ TEST_F(RefusedUpload, TwentyLargeUploadsWithABadHeaderEachReadTheRefusal)
   }
   EXPECT_EQ(media.connectionsAccepted(), 0u);
 }
+
+// A client that writes its whole upload before it reads anything, as a client on a loaded machine
+// may: the proxy reads and drops what it sends after the refusal, so every write succeeds and the
+// refusal waits for it, followed by an orderly end.
+TEST_F(RefusedUpload, AClientThatSendsTwelveMebibytesBeforeReadingGetsTheRefusal)
+{
+  const testsupport::UniqueFd client = testsupport::connectLoopback(port);
+  const std::string upload = badUploadHead + std::string(12 << 20, 'u');
+  ASSERT_TRUE(testsupport::sendAll(client.get(), upload, proxytest::soon()));
+  ::shutdown(client.get(), SHUT_WR);
+
+  const ReadUntilEnd answer = readUntilEnd(client.get(), proxytest::soon());
+  EXPECT_EQ(answer.bytes.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer.bytes;
+  EXPECT_TRUE(answer.orderly);
+}
+
+class EarlyAnswer : public proxytest::ProxyInFront, public testing::WithParamInterface<std::size_t>
+{};
+
+// The media server answers an upload after its head and closes without reading the body: the
+// client gets that answer, not the proxy's 500 for a body it could not send.
+TEST_P(EarlyAnswer, ReachesTheClientInEveryRun)
+{
+  testsupport::ScriptedReply tooLarge = testsupport::ScriptedReply::text(413, "Payload Too Large", "too large");
+  tooLarge.answerAfterBodyBytes = 0;
+  media.setReply("/upload", tooLarge);
+  const testsupport::TempFolder folder;
+  const std::string upload = folder / "upload.bin";
+  testsupport::writeFile(upload, std::string(GetParam(), 'u'));
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/upload";
+  for (int run = 0; run < 20; ++run)
+  {
+    testsupport::ProcessDriver curl(
+        "/usr/bin/curl", {"-s", "-S", "-o", "/dev/null", "-w", "%{http_code}", "-H", "Expect:", "-T", upload, url});
+    curl.closeStdin();
+    EXPECT_EQ(curl.readAllOutput(proxytest::soon()), "413") << "run " << run;
+    curl.wait(proxytest::soon());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(UploadSizes,
+                         EarlyAnswer,
+                         testing::Values(std::size_t{100000}, std::size_t{20} << 20),
+                         testsupport::CaseName());
 
 }  // namespace

@@ -323,18 +323,26 @@ TEST_F(RequestFraming, PostWithoutALengthIsForwardedWithAnEmptyBodyAndWhatFollow
 }
 
 // Lengths up to the largest signed 64-bit number are read as lengths: the request is forwarded as
-// its body arrives (beyond the 64 KiB read first), and the media server sees it come.
+// its body arrives (beyond the 64 KiB read first), and the media server reads its head with the
+// client's length and the body bytes the client sent.
 TEST_F(RequestFraming, LengthsOfNineteenDigitsWithinSigned64BitsAreForwarded)
 {
-  for (const std::string length : {"1000000000000000000", "9223372036854775807"})
+  const std::string body(0x10000 + 100, 'x');
+  testsupport::ScriptedReply reply = testsupport::ScriptedReply::text(200, "OK", "taken");
+  reply.answerAfterBodyBytes = body.size();
+  media.setReply("/long", reply);
+  const std::vector<std::string> lengths = {"1000000000000000000", "9223372036854775807"};
+  for (std::size_t i = 0; i < lengths.size(); ++i)
   {
-    const std::size_t before = media.connectionsAccepted();
     const testsupport::UniqueFd client = testsupport::connectLoopback(port);
-    const std::string request = "POST /long HTTP/1.1\r\nHost: player\r\nContent-Length: " + length + "\r\n\r\n" +
-                                std::string(0x10000 + 100, 'x');
-    ASSERT_EQ(::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return media.connectionsAccepted() > before; }, proxytest::soon()))
-        << length;
+    const std::string request =
+        "POST /long HTTP/1.1\r\nHost: player\r\nContent-Length: " + lengths[i] + "\r\n\r\n" + body;
+    ASSERT_TRUE(testsupport::sendAll(client.get(), request));
+    const auto seen = media.waitForRequest(i, proxytest::soon());
+    ASSERT_TRUE(seen) << lengths[i];
+    EXPECT_EQ(seen->startLine, "POST /long HTTP/1.1");
+    EXPECT_EQ(seen->header("Content-Length"), lengths[i]);
+    EXPECT_TRUE(seen->body == body) << lengths[i] << ": " << seen->body.size() << " body bytes arrived";
   }
 }
 

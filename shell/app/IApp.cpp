@@ -110,13 +110,16 @@ bool IApp::OnInit()
   SetVendorDisplayName(vendorName);
   // Before anything logs: the default toolkit logger would show records as message boxes.
   appHooks().installGuiLogger();
-  // Ours before anything asks the toolkit for its default store; making it writes nothing.
-  settingsStore();
   // Before the first box: the refusals below are what tests of a refused start read.
   attachDialogJournal();
 
+  // Before anything touches the settings folder: a second start changes no file there, and the
+  // running instance's write under way is never taken for a leftover.
   if (!claimInstance())
     return false;
+  // Ours before anything asks the toolkit for its default store; making it writes nothing.
+  settingsStore();
+  removeCutShortSettingsWrites();
   const int browserMajor = getIeMajorVersion();
   if (browserMajor <= 7)
     return refuse(RefusalBrowserTooOld);

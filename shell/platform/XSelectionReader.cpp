@@ -5,9 +5,22 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 
 namespace {
+
+// The deadline of a whole read. With BREVLAN_TEST_SELECTION_READ_MS set (tests only), that long
+// instead, so that a test can tell the bound on the pieces from the deadline on a machine too slow
+// to pass that many pieces within it.
+std::chrono::milliseconds readTime()
+{
+  const char* text = std::getenv("BREVLAN_TEST_SELECTION_READ_MS");
+  if (text == nullptr)
+    return selectionReadTime;
+  return std::chrono::milliseconds(std::strtoul(text, nullptr, 10));
+}
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -94,7 +107,7 @@ void readIncrements(const Transfer& transfer, SelectionTransfer& selection)
 
 SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes)
 {
-  const LoopDeadline deadline = LoopClock::now() + selectionReadTime;
+  const LoopDeadline deadline = LoopClock::now() + readTime();
   const DisplayConnection connection(XOpenDisplay(displayName));
   if (!connection)
     return SelectionBytes();

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstddef>
 
-// The longest a whole read may take.
+// The longest a whole read may take (tests may set another: see readSelectionText).
 constexpr std::chrono::seconds selectionReadTime(5);
 // The most pieces an incremental transfer may come in.
 constexpr std::size_t maxSelectionPieces = 16384;
 
-// The CLIPBOARD selection of the X display `displayName` as UTF8_STRING, at most `maxBytes`.
+// The CLIPBOARD selection of the X display `displayName` as UTF8_STRING, at most `maxBytes`. With
+// BREVLAN_TEST_SELECTION_READ_MS set (tests only), the whole read may take that long instead of
+// selectionReadTime.
 SelectionBytes readSelectionText(const char* displayName, std::size_t maxBytes);

@@ -1,11 +1,25 @@
 #include "settings/Settings.h"
 
+#include "settings/SettingsFile.h"
 #include "settings/SettingsFileStore.h"
 #include "settings/SettingsLog.h"
 
 #include <wx/utils.h>
 
+#include <time.h>
+
 #include <cstdlib>
+
+namespace {
+
+// The start of this run: new files of writes older than this were left by earlier runs.
+const struct timespec runStart = [] {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}();
+
+}  // namespace
 
 wxString configFolder()
 {
@@ -40,6 +54,11 @@ wxConfigBase& settingsStore()
 void closeSettingsStore()
 {
   delete wxConfigBase::Set(nullptr);
+}
+
+void removeCutShortSettingsWrites()
+{
+  removeCutShortWrites(std::string(settingsFilePath().fn_str()), runStart);
 }
 
 bool getShowLogOnStart()

@@ -19,6 +19,11 @@ wxConfigBase* newSettingsStore();
 // goes there.
 void closeSettingsStore();
 
+// Removes the new files that writes cut short in earlier runs (the program killed inside one) left
+// beside the settings file. Start-up calls it once this instance is the user's only one: a second
+// start would take the running instance's write under way for a leftover.
+void removeCutShortSettingsWrites();
+
 // Where the settings file lives: $XDG_CONFIG_HOME/Brevlan (or ~/.config/Brevlan) and the file name.
 wxString configFolder();
 wxString settingsFilePath();

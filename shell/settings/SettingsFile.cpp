@@ -52,13 +52,15 @@ private:
   int fd;
 };
 
-// The new file of a write is named after the file it replaces: ".<name>." and the six letters or
-// digits the system picks for it.
+// The new file of a write is named after the file it replaces and carries the program's mark:
+// ".<name>.brevlan-" and the six letters or digits the system picks for it. Other programs name
+// their temporary files ".<name>." and six letters too (and so may a user): only the mark tells
+// a leftover of ours from theirs.
 constexpr std::size_t replacementLetters = 6;
 
 std::string replacementPrefix(const std::string& target)
 {
-  return "." + nameOf(target) + ".";
+  return "." + nameOf(target) + ".brevlan-";
 }
 
 bool isReplacementName(const std::string& name, const std::string& prefix)
@@ -290,13 +292,22 @@ struct FolderListing {
   DIR* const listing;
 };
 
+// Whether writes are made beside `target`: it is a regular file, or nothing is there yet.
+bool writesGoTo(const std::string& target)
+{
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0)
+    return errno == ENOENT;
+  return S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 void removeCutShortWrites(const std::string& path, const struct timespec& before)
 {
   int error = 0;
   const std::string target = settingsWriteTarget(path, error);
-  if (target.empty())
+  if (target.empty() || !writesGoTo(target))
     return;
   const std::string prefix = replacementPrefix(target);
   const FolderListing folder(folderOf(target));

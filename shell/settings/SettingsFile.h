@@ -33,7 +33,7 @@ SettingsFileRead readSettingsFile(const std::string& path);
 std::string settingsWriteTarget(const std::string& path, int& error);
 
 // Replaces the file that `path` leads to (through its links, which stay) with `bytes`: written to a
-// new file next to the target (".<name>.XXXXXX"), synced, then renamed over it, so the file is at
+// new file next to the target (".<name>.brevlan-XXXXXX"), synced, then renamed over it, so the file is at
 // every moment either the old one whole or the new one whole. The target's permission bits are kept
 // when they let its owner read and write it; otherwise, and for a new file, the file gets 0600 (a
 // file the owner cannot read would be unreadable at the next start). A target that is neither a
@@ -44,7 +44,9 @@ std::string settingsWriteTarget(const std::string& path, int& error);
 int writeSettingsFile(const std::string& path, const std::string& bytes);
 
 // Removes the new files that writes of `path` left when they were cut short (the program killed
-// inside one): files of the write's own name pattern next to the file it replaces, regular, owned
-// by this user and last changed before `before` (the start of this run, so that a write under way
-// is never touched). Anything else stays.
+// inside one): files of the write's own name pattern, which carries the program's mark, next to the
+// file it replaces, regular, owned by this user and last changed before `before` (the start of this
+// run, so that a write under way is never touched). Only beside a file that is a regular file or
+// absent, where writes go: beside anything else (a folder, a pipe at a link's end) no write of ours
+// was ever made, so whatever is there is someone else's. Anything else stays.
 void removeCutShortWrites(const std::string& path, const struct timespec& before);

@@ -6,8 +6,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -27,13 +25,6 @@ wxString errorCause(const wxString& path, int error)
 {
   return wxString::Format("%s: error %d", path, error);
 }
-
-// The start of this run: new files of writes older than this were left by earlier runs.
-const struct timespec runStart = [] {
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return now;
-}();
 
 // A file that is there but could not be read. A folder or anything else that is not a file in its
 // place is refused by every write anyway, under the same cause.
@@ -85,7 +76,6 @@ SettingsFileStore::SettingsFileStore(const wxString& path)
       keepUnreadFile(couldNotReadFile(read))
 {
   DisableAutoSave();
-  removeCutShortWrites(fileBytes(path), runStart);
   reportRead();
 }
 

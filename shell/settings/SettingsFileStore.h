@@ -27,7 +27,7 @@ struct SettingsSource {
 // (window positions alone do not replace it). Lines that are not UTF-8 text are not read and are
 // written back as they stand. Values that are not what the key holds read as absent, so that the
 // caller's default applies. Failures become one information record per cause, never a message box.
-// New files that writes cut short in earlier runs left next to the file are removed at the start.
+// Making the store only reads the file.
 class SettingsFileStore : private settingsdetail::SettingsSource, public wxFileConfig {
 public:
   explicit SettingsFileStore(const wxString& path);

@@ -81,10 +81,27 @@ TEST_P(MalformedAnswer, IsRefusedLikeAnUnreadableClipboard)
 
 INSTANTIATE_TEST_SUITE_P(Answers, MalformedAnswer,
                          testing::Values(BadAnswer{"IncrementalSizeNotANumber", "incr-size=zz"},
+                                         // A size that holds the text's length, but not as a 32-bit item.
+                                         BadAnswer{"IncrementalSizeOfFormat8", "incr-size-format=8"},
+                                         BadAnswer{"IncrementalSizeOfFormat16", "incr-size-format=16"},
                                          BadAnswer{"WrongType", "type-string"}, BadAnswer{"WrongFormat", "format16"},
                                          BadAnswer{"PropertyNeverWritten", "no-property"},
                                          BadAnswer{"PieceGone", "piece-gone"}, BadAnswer{"NoAnswer", "silent"}),
                          [](const testing::TestParamInfo<BadAnswer>& info) { return std::string(info.param.name); });
+
+// An owner that sends its text one byte a piece, well within the length bound but in more pieces
+// than a transfer may take: refused once the pieces pass the bound. The read's deadline is
+// lengthened, so that the bound ends it, not the deadline, however slow the machine passes pieces.
+TEST_F(ClipboardOwner, MorePiecesThanTheBoundAreRefused)
+{
+  installWithPages();
+  setSettings(stoppedServer);
+  setLocalPage(pageRunning(directCall + "\ncallTextSet();"));
+  ownClipboard("incr-bytewise=16385");
+  start({{"BREVLAN_TEST_SELECTION_READ_MS", "120000"}});
+  EXPECT_NE(waitForTitlePrefix("answered undefined"), 0u) << journal();
+  EXPECT_NE(journal().find(boxLine(noArguments)), std::string::npos) << journal();
+}
 
 // An owner that sends a byte every 500 ms for 30 s: the read ends at its deadline, and the window
 // answers a ping every 100 ms meanwhile.

@@ -396,35 +396,45 @@ void makeOld(const std::string& path)
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-// Only the new files of earlier writes go: named as a write names them, next to the file, regular,
-// the user's own and older than this run.
+// Only the new files of earlier writes go: named as a write names them, with the program's mark,
+// next to the file, regular, the user's own and older than this run.
 TEST_F(SettingsFile, NewFilesOfWritesCutShortGoAndLookAlikesStay)
 {
   if (::geteuid() != 0)
     GTEST_SKIP() << "only root can give a look-alike to another user";
   testsupport::writeFile(settingsPath(), "ExitMode=1\n");
   const std::string brevlan = folder / "Brevlan";
-  for (const char* name : {".settings.ini.Ab12Cd", ".settings.ini.000000", ".settings.ini.zZzZzZ"}) {
+  for (const char* name :
+       {".settings.ini.brevlan-Ab12Cd", ".settings.ini.brevlan-000000", ".settings.ini.brevlan-zZzZzZ"}) {
     testsupport::writeFile(brevlan + "/" + name, "ExitMode=2\n");
     makeOld(brevlan + "/" + name);
   }
-  const std::set<std::string> stay = {"settings.ini",          ".settings.ini.Other1", ".settings.ini.Ab12C",
-                                      ".settings.ini.Ab12Cd7", ".settings.ini.Ab-2Cd", "settings.ini.Ab12Cd",
-                                      ".registry.ini.Ab12Cd",  ".settings.ini.Fresh1", ".settings.ini.Link01",
-                                      ".settings.ini.Fold01"};
+  const std::set<std::string> stay = {"settings.ini",
+                                      ".settings.ini.brevlan-Other1",
+                                      ".settings.ini.brevlan-Ab12C",
+                                      ".settings.ini.brevlan-Ab12Cd7",
+                                      ".settings.ini.brevlan-Ab-2Cd",
+                                      ".settings.ini.Ab12Cd",
+                                      ".settings.ini.userbk",
+                                      "settings.ini.brevlan-Ab12Cd",
+                                      ".registry.ini.brevlan-Ab12Cd",
+                                      ".settings.ini.brevlan-Fresh1",
+                                      ".settings.ini.brevlan-Link01",
+                                      ".settings.ini.brevlan-Fold01"};
   for (const std::string& name : stay) {
     const std::string path = brevlan + "/" + name;
-    if (name == ".settings.ini.Link01")
+    if (name == ".settings.ini.brevlan-Link01")
       fs::create_symlink("settings.ini", path);
-    else if (name == ".settings.ini.Fold01")
+    else if (name == ".settings.ini.brevlan-Fold01")
       fs::create_directory(path);
     else if (name != "settings.ini")
       testsupport::writeFile(path, "");
-    if (name != ".settings.ini.Fresh1")
+    if (name != ".settings.ini.brevlan-Fresh1")
       makeOld(path);
   }
-  ASSERT_EQ(::lchown((brevlan + "/.settings.ini.Other1").c_str(), 65534, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(::lchown((brevlan + "/.settings.ini.brevlan-Other1").c_str(), 65534, static_cast<gid_t>(-1)), 0);
 
+  removeCutShortSettingsWrites();
   EXPECT_EQ(getExitMode(), 1);
   EXPECT_EQ(namesIn(brevlan), stay);
 }
@@ -434,11 +444,23 @@ TEST_F(SettingsFile, NewFilesOfWritesCutShortGoNextToTheLinksTarget)
 {
   fs::create_directories(folder / "Brevlan");
   testsupport::writeFile(folder / "dotfiles/brevlan.ini", "ExitMode=1\n");
-  testsupport::writeFile(folder / "dotfiles/.brevlan.ini.Ab12Cd", "");
-  makeOld(folder / "dotfiles/.brevlan.ini.Ab12Cd");
+  testsupport::writeFile(folder / "dotfiles/.brevlan.ini.brevlan-Ab12Cd", "");
+  makeOld(folder / "dotfiles/.brevlan.ini.brevlan-Ab12Cd");
   fs::create_symlink("../dotfiles/brevlan.ini", settingsPath());
+  removeCutShortSettingsWrites();
   EXPECT_EQ(getExitMode(), 1);
   EXPECT_EQ(namesIn(folder / "dotfiles"), std::set<std::string>{"brevlan.ini"});
+}
+
+// Making the store only reads: the new files of earlier writes stay until start-up, as this
+// instance, the user's only one, removes them.
+TEST_F(SettingsFile, MakingTheStoreRemovesNothing)
+{
+  testsupport::writeFile(settingsPath(), "ExitMode=1\n");
+  testsupport::writeFile(folder / "Brevlan/.settings.ini.brevlan-Ab12Cd", "");
+  makeOld(folder / "Brevlan/.settings.ini.brevlan-Ab12Cd");
+  EXPECT_EQ(getExitMode(), 1);
+  EXPECT_EQ(namesIn(folder / "Brevlan"), (std::set<std::string>{".settings.ini.brevlan-Ab12Cd", "settings.ini"}));
 }
 
 }  // namespace

@@ -178,29 +178,113 @@ TEST_F(SettingsProgram, ALineThatIsNotUtf8ChangesNoOtherValue)
       << journal();
 }
 
-// Three new files of cut-short writes go; what only looks like one (another user's, another name,
-// a link) stays.
+// Three new files of cut-short writes go; what only looks like one (another program's or a user's
+// file of the pattern without the program's mark, another user's, another name) stays.
 TEST_F(SettingsProgram, NewFilesOfEarlierWritesAreRemovedAtTheStart)
 {
-  if (!canGiveFilesAway())
-    GTEST_SKIP() << "only root can give a look-alike to another user";
   setSettings("AutoStartServer=0\nHideOnStart=1\n");
-  const std::vector<std::string> cutShort = {".settings.ini.Ab12Cd", ".settings.ini.x9Y8z7", ".settings.ini.QQQQQQ"};
+  const std::vector<std::string> cutShort = {".settings.ini.brevlan-Ab12Cd", ".settings.ini.brevlan-x9Y8z7",
+                                             ".settings.ini.brevlan-QQQQQQ"};
   testsupport::writeFile(settingsFolder() + "/" + cutShort[0], "");
   testsupport::writeFile(settingsFolder() + "/" + cutShort[1], "AutoStartServer=1\nHideOnStart=0\n");
   testsupport::writeFile(settingsFolder() + "/" + cutShort[2], "AutoStartServer=1\n");
-  const std::vector<std::string> lookAlikes = {".registry.ini.Ab12Cd", ".settings.ini.Ab12C", ".settings.ini.Other1",
-                                               ".settings.ini.bak", "settings.ini.Ab12Cd"};
+  std::vector<std::string> lookAlikes = {".registry.ini.brevlan-Ab12Cd", ".settings.ini.Ab12Cd",
+                                         ".settings.ini.brevlan-Ab12C",  ".settings.ini.bak",
+                                         ".settings.ini.userbk",         "settings.ini.brevlan-Ab12Cd"};
   for (const std::string& name : lookAlikes)
     testsupport::writeFile(settingsFolder() + "/" + name, "");
-  ASSERT_EQ(::chown((settingsFolder() + "/.settings.ini.Other1").c_str(), otherUser, static_cast<gid_t>(-1)), 0);
+  if (canGiveFilesAway()) {
+    lookAlikes.push_back(".settings.ini.brevlan-Other1");
+    testsupport::writeFile(settingsFolder() + "/" + lookAlikes.back(), "");
+    ASSERT_EQ(::chown((settingsFolder() + "/" + lookAlikes.back()).c_str(), otherUser, static_cast<gid_t>(-1)), 0);
+  }
 
   install(installRoot());
   start();
   ASSERT_TRUE(waitForJournal("started")) << journal() << shellOutput();
   std::vector<std::string> left = leftovers(settingsFolder());
   std::sort(left.begin(), left.end());
+  std::sort(lookAlikes.begin(), lookAlikes.end());
   EXPECT_EQ(left, lookAlikes);
+}
+
+struct LinkEndCase {
+  const char* name;
+  // What the settings file's link leads to, made at the path given.
+  void (*make)(const std::string& path);
+};
+
+void PrintTo(const LinkEndCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class SettingsLinkEnd : public SettingsProgram, public testing::WithParamInterface<LinkEndCase> {};
+
+// No write of the program ever went beside a link's end that is not a regular file (every write
+// there is refused), so whatever is there belongs to someone else: nothing is removed, neither
+// files of another program's pattern nor files that carry the program's mark.
+TEST_P(SettingsLinkEnd, NothingBesideItIsRemoved)
+{
+  const std::string ends = folder / "Documents";
+  fs::create_directories(ends);
+  const std::string end = ends + "/" + GetParam().name;
+  GetParam().make(end);
+  const std::string endName = std::string(".") + GetParam().name;
+  std::vector<std::string> beside = {endName + ".notes1", endName + ".AB12cd", endName + ".brevlan-AB12cd",
+                                     endName + ".brevlan-SAVED1"};
+  for (const std::string& name : beside)
+    testsupport::writeFile(ends + "/" + name, "a user's file\n");
+  fs::create_directories(settingsFolder());
+  fs::create_symlink(end, settingsPath());
+
+  install(installRoot());
+  start();
+  ASSERT_TRUE(waitForJournal("started")) << journal() << shellOutput();
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(ends))
+    left.push_back(entry.path().filename().string());
+  beside.push_back(GetParam().name);
+  std::sort(left.begin(), left.end());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(left, beside);
+  EXPECT_TRUE(fs::is_symlink(settingsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SettingsLinkEnd,
+    testing::Values(LinkEndCase{"Folder", [](const std::string& path) { fs::create_directory(path); }},
+                    LinkEndCase{"Pipe",
+                                [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }}),
+    [](const testing::TestParamInfo<LinkEndCase>& info) { return std::string(info.param.name); });
+
+// A second start while the running instance's write waits on its sync (the launcher clicked again)
+// is refused as always and leaves that write alone: the change reaches the file whole.
+TEST_F(SettingsProgram, ASecondStartLeavesTheRunningInstancesWriteAlone)
+{
+  setSettings("ExitMode=1\n");
+  ASSERT_NO_FATAL_FAILURE(startTray());
+  // Long enough for the second start to reach its check while the write waits.
+  ASSERT_NE(startWithMainWindow({{"BREVLAN_TEST_SETTINGS_SYNC_DELAY_MS", "10000"}}), 0u) << journal();
+  ASSERT_TRUE(waitForJournal("state 2\t")) << journal();
+  ASSERT_NO_FATAL_FAILURE(waitForIcon());
+  ASSERT_TRUE(useTrayMenu(hideOnStartItem));
+  ASSERT_TRUE(testsupport::waitUntil([&] { return writesLeft().size() == 1; }, webPatience)) << "no write under way";
+
+  const std::string secondJournal = folder / "second-journal";
+  const std::unique_ptr<testsupport::SpawnedProcess> second = runShell(installRoot(), secondJournal);
+  ASSERT_TRUE(second->waitForExit(webPatience).has_value());
+  EXPECT_EQ(journalLines(secondJournal),
+            std::vector<std::string>{"box 2052\tBrevlan Media Server\tProgram is already running. Check system tray "
+                                     "for Brevlan menu icon."});
+
+  EXPECT_TRUE(testsupport::waitUntil([&] { return settings() == "ExitMode=1\nHideOnStart=1\n"; }, webPatience))
+      << settings();
+  EXPECT_EQ(writesLeft(), std::vector<std::string>{});
+  EXPECT_EQ(settingsRecords(), std::vector<std::string>{}) << journal();
+  // Its end would save each window's place through the slowed writes, one after another.
+  program().kill(SIGKILL);
+  EXPECT_TRUE(program().waitForExit(webPatience).has_value());
 }
 
 // Ended inside a write (between writing the new file and its sync), the program leaves the old file

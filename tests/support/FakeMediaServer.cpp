@@ -212,7 +212,7 @@ bool FakeMediaServer::waitReadable(int fd)
 std::optional<std::string> FakeMediaServer::readRequest(int fd)
 {
   std::string raw;
-  while (!requestComplete(raw)) {
+  while (!requestComplete(raw) && !answersEarly(raw)) {
     if (!waitReadable(fd))
       break;
     char block[8192];
@@ -224,6 +224,18 @@ std::optional<std::string> FakeMediaServer::readRequest(int fd)
   if (!parseHttpMessage(raw))
     return std::nullopt;
   return raw;
+}
+
+bool FakeMediaServer::answersEarly(const std::string& raw) const
+{
+  const auto message = parseHttpMessage(raw);
+  if (!message)
+    return false;
+  const auto parts = splitStartLine(message->startLine);
+  if (parts.size() < 2)
+    return false;
+  const auto enough = replyFor(parts[1]).answerAfterBodyBytes;
+  return enough && message->body.size() >= *enough;
 }
 
 void FakeMediaServer::serveConnection(UniqueFd connection)

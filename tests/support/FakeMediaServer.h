@@ -22,6 +22,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,16 +32,20 @@ namespace testsupport {
 struct ScriptedReply {
   int status = 200;
   std::string reason = "OK";
-  HeaderList headers;               // written in this order, exactly as given
-  std::string body;                 // written after the head, as is
-  std::vector<std::string> chunks;  // when not empty: written after the head in chunked framing
-  bool echoRequest = false;         // body = the request's exact bytes; "Content-Length" is appended
-  bool closeWithoutReply = false;   // read the request, then close without a byte
-  std::string raw;                  // when not empty: written instead of a reply (e.g. garbage)
-  bool holdOpen = false;            // after writing, keep the connection open until the peer closes
-                                    // it or the server is destroyed (a reply that never ends)
-  bool resetAfterWriting = false;   // after writing, end the connection with a reset instead of a
-                                    // close (a server that fails mid-reply)
+  HeaderList headers;                               // written in this order, exactly as given
+  std::string body;                                 // written after the head, as is
+  std::vector<std::string> chunks;                  // when not empty: written after the head in chunked framing
+  bool echoRequest = false;                         // body = the request's exact bytes; "Content-Length" is appended
+  bool closeWithoutReply = false;                   // read the request, then close without a byte
+  std::string raw;                                  // when not empty: written instead of a reply (e.g. garbage)
+  bool holdOpen = false;                            // after writing, keep the connection open until the peer closes
+                                                    // it or the server is destroyed (a reply that never ends)
+  bool resetAfterWriting = false;                   // after writing, end the connection with a reset instead of a
+                                                    // close (a server that fails mid-reply)
+  std::optional<std::size_t> answerAfterBodyBytes;  // when set: the request is taken (recorded
+                                                    // and answered) once its head and this many bytes of its body
+                                                    // came, and the rest is never read (a server that answers an
+                                                    // upload early, or reads a huge one only so far)
 
   static ScriptedReply echo();
   /// 200 "OK" with "Content-Type: text/plain" and the request's exact bytes as body.
@@ -90,6 +95,7 @@ private:
   void acceptLoop();
   void serveConnection(UniqueFd connection);
   std::optional<std::string> readRequest(int fd);
+  bool answersEarly(const std::string& raw) const;
   bool waitReadable(int fd);
   void holdUntilClosed(int fd);
   ScriptedReply replyFor(const std::string& target) const;

@@ -62,6 +62,11 @@ pid_t ProcessDriver::pid() const
   return _process.pid();
 }
 
+void ProcessDriver::signal(int number)
+{
+  _process.signal(number);
+}
+
 bool ProcessDriver::write(const std::string& bytes)
 {
   std::size_t written = 0;

@@ -45,6 +45,9 @@ public:
 
   pid_t pid() const;
 
+  void signal(int number);
+  /// Sends the signal to the program, never to a process that reused its id.
+
   bool write(const std::string& bytes);
   /// Writes all bytes to the program's stdin; false when the pipe is closed.
 

@@ -75,6 +75,47 @@ std::string rawExchangeHalfClosed(std::uint16_t port, const std::string& request
   return readAnswer(socket.get(), deadline, std::string::npos);
 }
 
+ReceivedUntilEnd receiveUntilEnd(int fd, Deadline deadline)
+{
+  ReceivedUntilEnd received;
+  for (;;) {
+    pollfd readable = {fd, POLLIN, 0};
+    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
+      return received;
+    char block[8192];
+    const ssize_t n = ::recv(fd, block, sizeof block, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n == 0) {
+      received.end = ReceivedUntilEnd::End::closed;
+      return received;
+    }
+    if (n < 0) {
+      received.end = errno == ECONNRESET ? ReceivedUntilEnd::End::reset : ReceivedUntilEnd::End::deadline;
+      return received;
+    }
+    received.bytes.append(block, static_cast<std::size_t>(n));
+  }
+}
+
+std::optional<std::string> receiveUntilFound(int fd, const std::string& text, Deadline deadline)
+{
+  std::string received;
+  while (received.find(text) == std::string::npos) {
+    pollfd readable = {fd, POLLIN, 0};
+    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
+      return std::nullopt;
+    char block[8192];
+    const ssize_t n = ::recv(fd, block, sizeof block, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return std::nullopt;
+    received.append(block, static_cast<std::size_t>(n));
+  }
+  return received;
+}
+
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline)
 {
   return parseHttpMessage(rawExchange(port, request, deadline));

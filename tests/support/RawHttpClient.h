@@ -30,6 +30,20 @@ std::string rawExchange(std::uint16_t port, const std::string& request, Deadline
 // input has ended does: the server reads the end of the request's bytes.
 std::string rawExchangeHalfClosed(std::uint16_t port, const std::string& request, Deadline deadline);
 
+// What a client read until its connection ended, and how it ended.
+struct ReceivedUntilEnd {
+  enum class End { closed, reset, deadline };
+  std::string bytes;
+  End end = End::deadline;
+};
+
+// Reads from the socket until the peer closes or resets the connection, or the deadline passes.
+ReceivedUntilEnd receiveUntilEnd(int fd, Deadline deadline);
+
+// Reads from the socket until what came holds text; what came, or nothing when the connection ended
+// or the deadline passed first.
+std::optional<std::string> receiveUntilFound(int fd, const std::string& text, Deadline deadline);
+
 // rawExchange, then the answer parsed; nothing when no complete head came back.
 std::optional<HttpMessage> rawHttpRequest(std::uint16_t port, const std::string& request, Deadline deadline);
 

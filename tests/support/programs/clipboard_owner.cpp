@@ -6,6 +6,9 @@
 //   text=FILE          the file's bytes as UTF8_STRING
 //   incr-text=FILE     the file's bytes in pieces of 1 MiB (an incremental transfer)
 //   incr-size=TEXT     an incremental transfer whose size is TEXT with format 8, not a 32-bit number
+//   incr-size-format=F an incremental transfer of ["k","v"] whose size is the 8 bytes of a C long
+//                      holding its length, in items of format F (8 or 16) instead of one 32-bit item
+//   incr-bytewise=N    an incremental transfer of ["k","xx...x"], N bytes in all, one byte a piece
 //   type-string        the text ["k","v"] with the type STRING instead of UTF8_STRING
 //   format16           the text ["k","v"] as UTF8_STRING with format 16
 //   no-property        a notice naming the property, which it never writes
@@ -81,18 +84,24 @@ bool waitForDelete(Display* display, const XSelectionRequestEvent& request, std:
   return false;
 }
 
-void announceIncrement(Display* display, const Atoms& atoms, const XSelectionRequestEvent& request, long size)
+// Announces an incremental transfer of `size` bytes: one 32-bit item as the protocol has it, or
+// with `sizeFormat` 8 or 16 the same bytes in items of that format.
+void announceIncrement(Display* display, const Atoms& atoms, const XSelectionRequestEvent& request, long size,
+                       int sizeFormat = 32)
 {
   XSelectInput(display, request.requestor, PropertyChangeMask);
-  XChangeProperty(display, request.requestor, request.property, atoms.incr, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&size), 1);
+  if (sizeFormat == 32)
+    XChangeProperty(display, request.requestor, request.property, atoms.incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+  else
+    put(display, request, atoms.incr, sizeFormat, std::string(reinterpret_cast<const char*>(&size), sizeof size));
   notify(display, request, request.property);
 }
 
 void sendPieces(Display* display, const Atoms& atoms, const XSelectionRequestEvent& request, const std::string& text,
-                std::size_t pieceSize, std::chrono::milliseconds pause)
+                std::size_t pieceSize, std::chrono::milliseconds pause, int sizeFormat = 32)
 {
-  announceIncrement(display, atoms, request, static_cast<long>(text.size()));
+  announceIncrement(display, atoms, request, static_cast<long>(text.size()), sizeFormat);
   for (std::size_t at = 0; at <= text.size(); at += pieceSize) {
     if (!waitForDelete(display, request, std::chrono::seconds(40)))
       return;
@@ -127,6 +136,13 @@ void answer(Display* display, const Atoms& atoms, const std::string& mode, const
   } else if (option("incr-size=")) {
     put(display, request, atoms.incr, 8, value);
     notify(display, request, request.property);
+  } else if (option("incr-size-format=")) {
+    sendPieces(display, atoms, request, sample, sample.size(), std::chrono::milliseconds(0), std::atoi(value.c_str()));
+  } else if (option("incr-bytewise=")) {
+    const std::string head = "[\"k\",\"", tail = "\"]";
+    const std::size_t size = std::strtoul(value.c_str(), nullptr, 10);
+    const std::string text = head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    sendPieces(display, atoms, request, text, 1, std::chrono::milliseconds(0));
   } else if (mode == "type-string") {
     put(display, request, XA_STRING, 8, sample);
     notify(display, request, request.property);

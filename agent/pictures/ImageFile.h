@@ -1,19 +1,12 @@
 #pragma once
 // FreeImage reading by path, through files opened only when they are regular files.
 
+#include "platform/OwnedBitmap.h"
+
 #include <FreeImage.h>
 #include <juce_core/juce_core.h>
 
-#include <memory>
-
 namespace brevlan {
-
-struct BitmapUnloader {
-  void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-
-// A FreeImage bitmap that is unloaded when it goes out of scope.
-using OwnedBitmap = std::unique_ptr<FIBITMAP, BitmapUnloader>;
 
 // The format FreeImage recognises in the file's content, FIF_UNKNOWN when none or not readable.
 FREE_IMAGE_FORMAT imageFormatFromContent(const juce::String& path);

@@ -1,7 +1,9 @@
-#include "platform/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include "pictures/JpegExif.h"
 #include "pictures/JpegHeader.h"
+#include "pictures/PngChunks.h"
+#include "pictures/PsdSections.h"
 #include "pictures/TargaRuns.h"
 #include "platform/RegularFile.h"
 
@@ -127,6 +129,10 @@ FIBITMAP* loadImage(FREE_IMAGE_FORMAT format, const juce::String& path, int flag
   if (headerOnly && format == FIF_JPEG)
     return loadJpegHeader(stream, flags);
   if (!headerOnly && format == FIF_TARGA && !targaRunsFitReader(stream, file.size()))
+    return nullptr;
+  if (format == FIF_PSD && !psdSectionsWithinFile(stream, file.size()))
+    return nullptr;
+  if (format == FIF_PNG && !pngChunksWithinFile(stream, file.size()))
     return nullptr;
   return FreeImage_LoadFromHandle(format, &io, stream, flags);
 }
