@@ -1,6 +1,7 @@
 // The media information commands: `minfo` (file and media facts of one path) and `formats`.
 
 #include "commands/Commands.h"
+#include "media/BoundedDecode.h"
 #include "media/MediaInfo.h"
 #include "protocol/JsonKeys.h"
 
@@ -22,11 +23,15 @@ juce::Result minfo(const juce::var& args, juce::var& result)
   int entryType = 0;
   if (!fileInfo(info, path, extension, entryType) || extension.isEmpty() || entryType == 2)
     return juce::Result::ok();
-  // The media members are simply absent when the content cannot be read.
+  // The media members are simply absent when the content cannot be read; a decoder that could not
+  // run at all fails the request, which would otherwise answer as if the file were no picture.
   if (extension == "pdf")
     pdfInfo(info, path, index);
-  else if (imageExtensions().contains(extension))
-    imageInfo(info, path, index);
+  else if (imageExtensions().contains(extension)) {
+    const juce::Result read = imageInfo(info, path, index);
+    if (isDecoderFailure(read))
+      return read;
+  }
   return juce::Result::ok();
 }
 

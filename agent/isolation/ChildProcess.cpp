@@ -40,6 +40,27 @@ private:
   bool ok_ = false;
 };
 
+// The child starts a session of its own: it has no controlling terminal, so nothing it does reaches
+// the terminal the agent may run in, and no signal from that terminal's keys reaches it.
+class SpawnAttributes {
+public:
+  SpawnAttributes()
+  {
+    ok_ =
+        ::posix_spawnattr_init(&attributes_) == 0 && ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID) == 0;
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+
+  bool ok() const { return ok_; }
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+  posix_spawnattr_t attributes_{};
+  bool ok_ = false;
+};
+
 // The child's end of the channel at a number other than the one it is moved to: dup2 onto itself
 // would keep its close-on-exec flag.
 FileDescriptor awayFromChannelFd(FileDescriptor end)
@@ -59,15 +80,22 @@ std::optional<ChildProcess> ChildProcess::start(const ChildRole& role)
   FileDescriptor agentEnd(ends[0]);
   const FileDescriptor childEnd = awayFromChannelFd(FileDescriptor(ends[1]));
   const SpawnActions actions(childEnd.get());
-  if (!childEnd.isOpen() || !actions.ok())
+  const SpawnAttributes attributes;
+  if (!childEnd.isOpen() || !actions.ok() || !attributes.ok())
     return std::nullopt;
-  std::string program = "/proc/self/exe";
+  // The program file this process runs, even when its path has since been removed or replaced; the
+  // child is named as this program was, so that a list of processes says whose it is.
+  const char* const program = "/proc/self/exe";
+  std::string name = programName();
   std::string roleArgument = role.roleArgument();
   std::string parent = std::to_string(::getpid());
-  char* const argv[] = {program.data(), roleArgument.data(), parent.data(), nullptr};
+  char* const argv[] = {name.data(), roleArgument.data(), parent.data(), nullptr};
   pid_t pid = -1;
-  if (::posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv, environ) != 0)
+  const int failure = ::posix_spawn(&pid, program, actions.get(), attributes.get(), argv, environ);
+  if (failure != 0) {
+    errno = failure;
     return std::nullopt;
+  }
   return ChildProcess(pid, std::move(agentEnd));
 }
 

@@ -13,11 +13,12 @@ namespace brevlan {
 
 class ChildProcess {
 public:
-  // Starts this program as a child in `role`. The child has no standard input or output (the
-  // agent's are its request and reply channel), keeps the agent's standard error for its log, finds
-  // its end of the channel at childChannelFd and holds no other descriptor of the agent's (a child
-  // must not hold what the agent releases, such as the keep-awake lock). Nothing when it cannot be
-  // started.
+  // Starts this program as a child in `role`, under the name this program was started by. The
+  // child has no standard input or output (the agent's are its request and reply channel), keeps
+  // the agent's standard error for its log, finds its end of the channel at childChannelFd and
+  // holds no other descriptor of the agent's (a child must not hold what the agent releases, such
+  // as the keep-awake lock). It leads a session of its own, without a controlling terminal. Nothing
+  // when it cannot be started; errno then says why.
   static std::optional<ChildProcess> start(const ChildRole& role);
 
   ChildProcess(ChildProcess&& other) noexcept;

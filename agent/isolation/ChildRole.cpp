@@ -23,6 +23,21 @@ std::map<std::string, const ChildRole*>& knownRoles()
   return roles;
 }
 
+std::string& startedAs()
+{
+  static std::string name = "BrevlanAgent";
+  return name;
+}
+
+// The process name lists of processes show (the kernel's short name, which would otherwise be the
+// name of the file the child was started through): the last part of the program's name.
+void nameProcess()
+{
+  const std::string& name = startedAs();
+  const size_t slash = name.rfind('/');
+  ::prctl(PR_SET_NAME, (slash == std::string::npos ? name : name.substr(slash + 1)).c_str());
+}
+
 // The child ends with its parent: the kernel ends it when the parent does, and a parent that ended
 // before the request was made leaves the child with another parent, so the child ends itself.
 bool followParent(pid_t parent)
@@ -44,6 +59,7 @@ int playRole(const ChildRole::Main* main, pid_t parent)
   if (!followParent(parent))
     return parentGone;
   writeNoCoreFile();
+  nameProcess();
   if (main == nullptr)
     return unknownRole;
   try {
@@ -65,8 +81,15 @@ std::string ChildRole::roleArgument() const
   return rolePrefix + name_;
 }
 
+std::string programName()
+{
+  return startedAs();
+}
+
 void playChildRoleIfAsked(int argc, char* argv[])
 {
+  if (argc > 0 && argv[0] != nullptr && argv[0][0] != '\0')
+    startedAs() = argv[0];
   if (argc < 3 || std::strncmp(argv[1], rolePrefix, std::strlen(rolePrefix)) != 0)
     return;
   const auto role = knownRoles().find(argv[1] + std::strlen(rolePrefix));

@@ -35,11 +35,15 @@ private:
   friend void playChildRoleIfAsked(int argc, char* argv[]);
 };
 
-// Called first thing in main. When the arguments start this program as a child in one of its
-// roles, the child gets ready (it ends when its parent does, and ends at once when its parent is
-// gone already; it writes no core file), plays the role and ends with the role's exit status,
-// without running the program's exit handlers, which belong to a whole run of the program. Returns
-// only when the program was not started as a child.
+// Called first thing in main. Notes the name the program was started by (programName). When the
+// arguments start this program as a child in one of its roles, the child gets ready (it ends when
+// its parent does, and ends at once when its parent is gone already; it writes no core file; its
+// process name is the program's), plays the role and ends with the role's exit status, without
+// running the program's exit handlers, which belong to a whole run of the program. Returns only
+// when the program was not started as a child.
 void playChildRoleIfAsked(int argc, char* argv[]);
+
+// The name this program was started by (its first argument), which its children carry as theirs.
+std::string programName();
 
 }  // namespace brevlan

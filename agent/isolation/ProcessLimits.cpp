@@ -1,7 +1,6 @@
 #include "isolation/ProcessLimits.h"
 
-#include "platform/SystemFiles.h"
-
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -11,15 +10,30 @@
 namespace brevlan {
 namespace {
 
-// The address space this process holds now, in bytes: the first figure of /proc/self/statm, in
+// This process's memory figures, opened once and read anew each time: a confined process may open
+// no file of /proc.
+int memoryFigures()
+{
+  static const int figures = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  return figures;
+}
+
+// The address space this process holds now, in bytes: the first figure of its memory figures, in
 // pages. 0 when it cannot be read.
 std::int64_t addressSpaceInUse()
 {
-  const std::string statm = readSmallFile("/proc/self/statm");
-  return std::strtoll(statm.c_str(), nullptr, 10) * ::sysconf(_SC_PAGESIZE);
+  char figures[128] = {};
+  if (::pread(memoryFigures(), figures, sizeof figures - 1, 0) <= 0)
+    return 0;
+  return std::strtoll(figures, nullptr, 10) * ::sysconf(_SC_PAGESIZE);
 }
 
 }  // namespace
+
+bool prepareLimits()
+{
+  return memoryFigures() >= 0;
+}
 
 void boundAddressSpace(std::int64_t added)
 {

@@ -7,6 +7,10 @@
 
 namespace brevlan {
 
+// Opens what the bounds below read of this process, so that they hold once it is confined. False
+// when it cannot.
+bool prepareLimits();
+
 // Bounds this process's address space to what it holds now plus `added` bytes: a soft bound,
 // which may be set anew, or lifted, for the next piece of work.
 void boundAddressSpace(std::int64_t added);

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace brevlan {
@@ -12,11 +14,19 @@ namespace {
 // The child's first answer to a job, sent as soon as it has read the job whole: from then on the
 // job is the child's, and a child that ends fails that job alone.
 constexpr char jobTaken = 't';
+// The answer of a child that could not get ready: its reason follows, and it ends.
+constexpr char jobRefused = 'r';
+// The most of a refusal's reason the agent reads.
+constexpr std::uint32_t maxReasonBytes = 1024;
+// The exit status of a child that could not get ready.
+constexpr int notReady = 74;
 
 int serveJobs(int channel, const WorkerRole::Serve& serve, const WorkerRole::Spent& spent)
 {
-  while (const std::optional<std::string> job = receiveMessage(channel)) {
-    if (!sendByte(channel, jobTaken) || !sendMessage(channel, serve(*job)))
+  for (;;) {
+    std::vector<FileDescriptor> files;
+    const std::optional<std::string> job = receiveMessage(channel, std::nullopt, maxMessageBytes, &files);
+    if (!job || !sendByte(channel, jobTaken) || !sendMessage(channel, serve(*job, files)))
       break;
     if (spent && spent())
       break;
@@ -24,13 +34,23 @@ int serveJobs(int channel, const WorkerRole::Serve& serve, const WorkerRole::Spe
   return 0;
 }
 
+// A child that could not get ready takes no job: the agent learns why from the answer to the job it
+// sends, and the files that came with it are closed unread.
+int refuseJobs(int channel, const juce::Result& failure)
+{
+  if (receiveMessage(channel) && sendByte(channel, jobRefused))
+    sendMessage(channel, failure.getErrorMessage().toStdString());
+  return notReady;
+}
+
 }  // namespace
 
 WorkerRole::WorkerRole(std::string name, Serve serve, Start start, Spent spent)
     : ChildRole(std::move(name),
                 [serve = std::move(serve), start = std::move(start), spent = std::move(spent)](int channel) {
-                  if (start)
-                    start();
+                  const juce::Result ready = start ? start() : juce::Result::ok();
+                  if (ready.failed())
+                    return refuseJobs(channel, ready);
                   return serveJobs(channel, serve, spent);
                 })
 {
@@ -63,28 +83,46 @@ bool WorkerProcess::prepare()
   return child_.has_value();
 }
 
-WorkerProcess::Handover WorkerProcess::handOver(const std::string& job, ChildClock::time_point deadline)
+WorkerProcess::Handover WorkerProcess::handOver(const std::string& job, const std::vector<int>& files,
+                                                ChildClock::time_point deadline, std::string& reason)
 {
-  if (!prepare())
-    return Handover::late;
-  if (sendMessage(child_->channel(), job) && receiveByte(child_->channel(), deadline) == jobTaken)
+  if (!prepare()) {
+    reason = std::strerror(errno);
+    return Handover::notStarted;
+  }
+  const bool sent = sendMessage(child_->channel(), job, files);
+  const std::optional<char> answer = sent ? receiveByte(child_->channel(), deadline) : std::nullopt;
+  if (answer == jobTaken)
     return Handover::taken;
+  if (answer == jobRefused) {
+    reason = receiveMessage(child_->channel(), deadline, maxReasonBytes).value_or("");
+    child_.reset();
+    return Handover::refused;
+  }
   child_.reset();
   return ChildClock::now() < deadline ? Handover::notTaken : Handover::late;
 }
 
-std::optional<std::string> WorkerProcess::run(const std::string& job, std::chrono::milliseconds time)
+WorkerReply WorkerProcess::run(const std::string& job, const std::vector<int>& files, std::chrono::milliseconds time,
+                               std::uint32_t maxReplyBytes)
 {
   const auto deadline = ChildClock::now() + time;
-  Handover handover = handOver(job, deadline);
+  std::string reason;
+  Handover handover = handOver(job, files, deadline, reason);
   if (handover == Handover::notTaken)
-    handover = handOver(job, deadline);
+    handover = handOver(job, files, deadline, reason);
+  if (handover == Handover::notStarted)
+    return {WorkerReply::Kind::notStarted, reason};
+  if (handover == Handover::refused)
+    return {WorkerReply::Kind::refused, reason};
   if (handover != Handover::taken)
-    return std::nullopt;
-  std::optional<std::string> reply = receiveMessage(child_->channel(), deadline);
-  if (!reply)
+    return {};
+  std::optional<std::string> reply = receiveMessage(child_->channel(), deadline, maxReplyBytes);
+  if (!reply) {
     child_.reset();
-  return reply;
+    return {};
+  }
+  return {WorkerReply::Kind::replied, std::move(*reply)};
 }
 
 }  // namespace brevlan

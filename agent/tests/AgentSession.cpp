@@ -28,6 +28,11 @@ AgentSession::AgentSession(const testsupport::EnvironmentChanges& environment)
   awaitReady(agent_);
 }
 
+AgentSession::AgentSession(const testsupport::ChildSetup& setup, AsSetUp) : agent_(setup)
+{
+  awaitReady(agent_);
+}
+
 AgentSession::AgentSession(const std::vector<std::string>& settings, ThroughEnv)
     : agent_("/usr/bin/env", withAgent(settings))
 {

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,22 @@ public:
   // `environment` may set a variable to the empty text.
   AgentSession(const std::vector<std::string>& settings, ThroughEnv);
 
+  // Chooses the start as a setup says.
+  struct AsSetUp {};
+
+  // Starts the agent as `setup` says (its program and arguments included; its standard input and
+  // output must be pipes) and waits for "ready".
+  AgentSession(const testsupport::ChildSetup& setup, AsSetUp);
+
   // Sends one request line as it stands and reads the reply.
   Reply request(const std::string& line);
 
   // Sends a JSON-form request with these arguments.
   Reply request(const std::string& name, const juce::var& args);
+
+  // The next line of the agent's log (its standard error, when that is a pipe); nothing at the
+  // deadline.
+  std::optional<std::string> logLine(testsupport::Deadline deadline) { return agent_.readErrorLine(deadline); }
 
   pid_t pid() const { return agent_.pid(); }
 

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/landlock.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -152,7 +154,7 @@ void PrintTo(const WorkerCase& c, std::ostream* out)
 // Set by a job that asks the worker to end after its reply.
 bool retiring = false;
 
-std::string serveTestJob(const std::string& job)
+std::string serveTestJob(const std::string& job, std::vector<brevlan::FileDescriptor>&)
 {
   if (job == "abort")
     std::abort();
@@ -183,6 +185,16 @@ std::string serveTestJob(const std::string& job)
 
 const brevlan::WorkerRole testWorker("test-worker", serveTestJob, {}, [] { return retiring; });
 
+// The worker's reply to the job; nothing when it broke or overran.
+std::optional<std::string> runJob(brevlan::WorkerProcess& worker, const std::string& job,
+                                  std::chrono::milliseconds time = std::chrono::seconds(30))
+{
+  const brevlan::WorkerReply reply = worker.run(job, {}, time, brevlan::maxMessageBytes);
+  if (reply.kind != brevlan::WorkerReply::Kind::replied)
+    return std::nullopt;
+  return reply.text;
+}
+
 const WorkerCase workerCases[] = {
     {"ReplyComesBack", "picture", std::string("done: picture")},
     {"EmptyJobAndReply", "", std::string("done: ")},
@@ -198,13 +210,14 @@ TEST_P(DecodeWorker, AnswersOrIsEndedAndTheNextJobIsServed)
 {
   brevlan::WorkerProcess worker(testWorker);
   const auto time = std::chrono::milliseconds(300);
-  ASSERT_EQ(worker.run("first", std::chrono::seconds(30)), std::optional<std::string>("done: first"));
+  ASSERT_EQ(runJob(worker, "first"), std::optional<std::string>("done: first"));
   const int first = worker.pid();
 
-  EXPECT_EQ(worker.run(GetParam().job, GetParam().job == "hang" ? time : std::chrono::seconds(30)), GetParam().reply);
+  EXPECT_EQ(runJob(worker, GetParam().job, GetParam().job == "hang" ? time : std::chrono::seconds(30)),
+            GetParam().reply);
   // The same process goes on after a reply; after no reply there is none until the next job.
   EXPECT_EQ(worker.pid(), GetParam().reply ? first : -1);
-  EXPECT_EQ(worker.run("next", std::chrono::seconds(30)), std::optional<std::string>("done: next"));
+  EXPECT_EQ(runJob(worker, "next"), std::optional<std::string>("done: next"));
   EXPECT_GT(worker.pid(), 0);
 }
 
@@ -221,8 +234,7 @@ TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
   ASSERT_EQ(descriptorsOpen(pipe), "held, standard error open");
   EXPECT_EQ(runInChild(testTask, "descriptors " + pipe, ample).report, "not held, standard error open");
   brevlan::WorkerProcess worker(testWorker);
-  EXPECT_EQ(worker.run("descriptors " + pipe, std::chrono::seconds(30)),
-            std::optional<std::string>("not held, standard error open"));
+  EXPECT_EQ(runJob(worker, "descriptors " + pipe), std::optional<std::string>("not held, standard error open"));
   ::close(ends[0]);
   ::close(ends[1]);
 }
@@ -232,7 +244,7 @@ TEST(ChildDescriptors, OnlyTheChannelAndStandardErrorStayOpen)
 TEST(DecodeWorkerMemory, MoreThanTheBoundIsNeverGranted)
 {
   brevlan::WorkerProcess worker(testWorker);
-  const std::optional<std::string> reply = worker.run("beyond the memory bound", std::chrono::seconds(30));
+  const std::optional<std::string> reply = runJob(worker, "beyond the memory bound");
   EXPECT_NE(reply, std::optional<std::string>("granted"));
 }
 
@@ -248,12 +260,12 @@ bool isUnreapedChild(pid_t pid)
 TEST(DecodeWorkerLife, AForkedCopyStartsAWorkerOfItsOwn)
 {
   brevlan::WorkerProcess worker(testWorker);
-  ASSERT_EQ(worker.run("parent", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+  ASSERT_EQ(runJob(worker, "parent"), std::optional<std::string>(std::to_string(::getpid())));
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   const pid_t copy = ::fork();
   if (copy == 0) {
-    const std::optional<std::string> parent = worker.run("parent", std::chrono::seconds(30));
+    const std::optional<std::string> parent = runJob(worker, "parent");
     writeText(ends[1], parent && *parent == std::to_string(::getpid()) ? "own" : "owner's");
     ::_exit(0);
   }
@@ -263,7 +275,7 @@ TEST(DecodeWorkerLife, AForkedCopyStartsAWorkerOfItsOwn)
   ::close(ends[0]);
   ::waitpid(copy, nullptr, 0);
   EXPECT_STREQ(answer, "own");
-  EXPECT_EQ(worker.run("parent", std::chrono::seconds(30)), std::optional<std::string>(std::to_string(::getpid())));
+  EXPECT_EQ(runJob(worker, "parent"), std::optional<std::string>(std::to_string(::getpid())));
 }
 
 // A worker that is gone between jobs (ended from outside) is reaped and replaced, and the next job
@@ -271,11 +283,11 @@ TEST(DecodeWorkerLife, AForkedCopyStartsAWorkerOfItsOwn)
 TEST(DecodeWorkerLife, AWorkerKilledBetweenJobsIsReplaced)
 {
   brevlan::WorkerProcess worker(testWorker);
-  ASSERT_TRUE(worker.run("one", std::chrono::seconds(30)));
+  ASSERT_TRUE(runJob(worker, "one"));
   const int killed = worker.pid();
   ::kill(killed, SIGKILL);
   // The job may be sent before the kill has taken effect: the worker then dies before it takes it.
-  EXPECT_EQ(worker.run("two", std::chrono::seconds(30)), std::optional<std::string>("done: two"));
+  EXPECT_EQ(runJob(worker, "two"), std::optional<std::string>("done: two"));
   EXPECT_NE(worker.pid(), killed);
   EXPECT_FALSE(isUnreapedChild(killed));
 }
@@ -285,9 +297,9 @@ TEST(DecodeWorkerLife, AWorkerThatEndsAfterItsReplyLeavesTheNextJobToANewOne)
 {
   brevlan::WorkerProcess worker(testWorker);
   for (int round = 0; round < 20; ++round) {
-    ASSERT_EQ(worker.run("retire", std::chrono::seconds(30)), std::optional<std::string>("done: retire"));
+    ASSERT_EQ(runJob(worker, "retire"), std::optional<std::string>("done: retire"));
     const int retired = worker.pid();
-    EXPECT_EQ(worker.run("next", std::chrono::seconds(30)), std::optional<std::string>("done: next"));
+    EXPECT_EQ(runJob(worker, "next"), std::optional<std::string>("done: next"));
     EXPECT_NE(worker.pid(), retired);
   }
 }
@@ -298,6 +310,11 @@ struct Probe {
   const char* label;
   int (*attempt)(const std::string& folder);  // 0, or the errno it met
 };
+
+bool landlockIsAvailable()
+{
+  return ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) > 0;
+}
 
 int probeResult(bool done)
 {
@@ -363,12 +380,13 @@ constexpr Probe probes[] = {
     {"socket", openSocket}, {"rename", renameKept},    {"remove", removeNew},    {"mkdir", makeFolder},
 };
 
-// Runs every probe in `folder`, after confining itself when asked: "label=errno" for each.
+// Runs every probe in `folder`, after confining itself when asked (with no folder to read by path):
+// "label=errno" for each.
 int runProbes(const std::string& argument, int report)
 {
   const bool confine = argument.rfind("confined ", 0) == 0;
   const std::string folder = argument.substr(argument.find(' ') + 1);
-  if (confine && !brevlan::confineToReading())
+  if (confine && brevlan::confineToDecoding({report, {}}).failed())
     return 1;
   std::string outcomes;
   for (const Probe& probe : probes)
@@ -378,9 +396,9 @@ int runProbes(const std::string& argument, int report)
 
 const brevlan::TaskRole probeTask("probes", runProbes);
 
-// Confined, a process reads files and does nothing else; refused calls fail with an error rather
-// than ending it. Unconfined, the same probes all succeed, so each probe can tell.
-TEST(Confinement, ReadsButCannotWriteStartOrConnect)
+// Confined, a process reads only what it may and does nothing else; refused calls fail with an
+// error rather than ending it. Unconfined, the same probes all succeed, so each probe can tell.
+TEST(Confinement, CannotWriteStartConnectOrReadOutsideItsFolders)
 {
   const testsupport::TempFolder temp;
   const std::string folder = temp.path();
@@ -396,9 +414,11 @@ TEST(Confinement, ReadsButCannotWriteStartOrConnect)
     return end.report;
   };
   const std::string refused = std::to_string(EPERM);
-  EXPECT_EQ(outcomes("confined"), "create=" + refused + " write=" + refused + " read=0 exec=" + refused +
-                                      " socket=" + refused + " rename=" + refused + " remove=" + refused +
-                                      " mkdir=" + refused + " ");
+  // The test folder is not among the folders it may read by path (where the kernel has Landlock).
+  const std::string unreadable = std::to_string(landlockIsAvailable() ? EACCES : 0);
+  EXPECT_EQ(outcomes("confined"), "create=" + refused + " write=" + refused + " read=" + unreadable +
+                                      " exec=" + refused + " socket=" + refused + " rename=" + refused +
+                                      " remove=" + refused + " mkdir=" + refused + " ");
   EXPECT_EQ(outcomes("free"), "create=0 write=0 read=0 exec=0 socket=0 rename=0 remove=0 mkdir=0 ");
 }
 
