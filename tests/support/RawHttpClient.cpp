@@ -13,6 +13,41 @@
 
 namespace testsupport {
 
+namespace {
+
+enum class Arrival { bytes, closed, reset, none };
+
+// Waits until the deadline for the peer's next bytes and appends them to into; how the wait ended
+// when none came.
+Arrival receiveSome(int fd, Deadline deadline, std::string& into)
+{
+  for (;;) {
+    pollfd readable = {fd, POLLIN, 0};
+    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
+      return Arrival::none;
+    char block[8192];
+    const ssize_t n = ::recv(fd, block, sizeof block, 0);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n == 0)
+      return Arrival::closed;
+    if (n < 0)
+      return errno == ECONNRESET ? Arrival::reset : Arrival::none;
+    into.append(block, static_cast<std::size_t>(n));
+    return Arrival::bytes;
+  }
+}
+
+std::string readAnswer(int socket, Deadline deadline, std::size_t readLimit)
+{
+  std::string answer;
+  while (answer.size() < readLimit && receiveSome(socket, deadline, answer) == Arrival::bytes) {
+  }
+  return answer;
+}
+
+}  // namespace
+
 UniqueFd connectLoopback(std::uint16_t port)
 {
   UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -40,26 +75,6 @@ bool sendAll(int fd, const std::string& bytes, Deadline deadline)
   return true;
 }
 
-namespace {
-
-std::string readAnswer(int socket, Deadline deadline, std::size_t readLimit)
-{
-  std::string answer;
-  while (answer.size() < readLimit) {
-    pollfd readable = {socket, POLLIN, 0};
-    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
-      return answer;
-    char block[8192];
-    const ssize_t n = ::recv(socket, block, sizeof block, 0);
-    if (n <= 0)
-      return answer;
-    answer.append(block, static_cast<std::size_t>(n));
-  }
-  return answer;
-}
-
-}  // namespace
-
 std::string rawExchange(std::uint16_t port, const std::string& request, Deadline deadline, std::size_t readLimit)
 {
   const UniqueFd socket = connectLoopback(port);
@@ -78,40 +93,22 @@ std::string rawExchangeHalfClosed(std::uint16_t port, const std::string& request
 ReceivedUntilEnd receiveUntilEnd(int fd, Deadline deadline)
 {
   ReceivedUntilEnd received;
-  for (;;) {
-    pollfd readable = {fd, POLLIN, 0};
-    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
-      return received;
-    char block[8192];
-    const ssize_t n = ::recv(fd, block, sizeof block, 0);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n == 0) {
-      received.end = ReceivedUntilEnd::End::closed;
-      return received;
-    }
-    if (n < 0) {
-      received.end = errno == ECONNRESET ? ReceivedUntilEnd::End::reset : ReceivedUntilEnd::End::deadline;
-      return received;
-    }
-    received.bytes.append(block, static_cast<std::size_t>(n));
+  Arrival arrival = Arrival::bytes;
+  while ((arrival = receiveSome(fd, deadline, received.bytes)) == Arrival::bytes) {
   }
+  if (arrival == Arrival::closed)
+    received.end = ReceivedUntilEnd::End::closed;
+  if (arrival == Arrival::reset)
+    received.end = ReceivedUntilEnd::End::reset;
+  return received;
 }
 
 std::optional<std::string> receiveUntilFound(int fd, const std::string& text, Deadline deadline)
 {
   std::string received;
   while (received.find(text) == std::string::npos) {
-    pollfd readable = {fd, POLLIN, 0};
-    if (::poll(&readable, 1, millisecondsLeft(deadline)) <= 0)
+    if (receiveSome(fd, deadline, received) != Arrival::bytes)
       return std::nullopt;
-    char block[8192];
-    const ssize_t n = ::recv(fd, block, sizeof block, 0);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return std::nullopt;
-    received.append(block, static_cast<std::size_t>(n));
   }
   return received;
 }
