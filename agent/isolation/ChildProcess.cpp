@@ -16,49 +16,45 @@ extern char** environ;
 namespace brevlan {
 namespace {
 
+// One of posix_spawn's objects, destroyed with its owner; ok() says whether it was set up whole.
+template <typename Object, int (*destroy)(Object*)>
+class SpawnObject {
+public:
+  SpawnObject() = default;
+  SpawnObject(const SpawnObject&) = delete;
+  SpawnObject& operator=(const SpawnObject&) = delete;
+  ~SpawnObject() { destroy(&object_); }
+
+  bool ok() const { return ok_; }
+  const Object* get() const { return &object_; }
+
+protected:
+  Object object_{};
+  bool ok_ = false;
+};
+
 // What posix_spawn does in the child before the program starts: standard input and output from
 // and to nothing, the channel at its place, every other descriptor but standard error closed.
-class SpawnActions {
+class SpawnActions : public SpawnObject<posix_spawn_file_actions_t, ::posix_spawn_file_actions_destroy> {
 public:
   explicit SpawnActions(int channel)
   {
-    ok_ = ::posix_spawn_file_actions_init(&actions_) == 0;
-    ok_ = ok_ && ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-          ::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-          ::posix_spawn_file_actions_adddup2(&actions_, channel, childChannelFd) == 0 &&
-          ::posix_spawn_file_actions_addclosefrom_np(&actions_, childChannelFd + 1) == 0;
+    ok_ = ::posix_spawn_file_actions_init(&object_) == 0;
+    ok_ = ok_ && ::posix_spawn_file_actions_addopen(&object_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+          ::posix_spawn_file_actions_addopen(&object_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+          ::posix_spawn_file_actions_adddup2(&object_, channel, childChannelFd) == 0 &&
+          ::posix_spawn_file_actions_addclosefrom_np(&object_, childChannelFd + 1) == 0;
   }
-  SpawnActions(const SpawnActions&) = delete;
-  SpawnActions& operator=(const SpawnActions&) = delete;
-  ~SpawnActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-
-  bool ok() const { return ok_; }
-  const posix_spawn_file_actions_t* get() const { return &actions_; }
-
-private:
-  posix_spawn_file_actions_t actions_{};
-  bool ok_ = false;
 };
 
 // The child starts a session of its own: it has no controlling terminal, so nothing it does reaches
 // the terminal the agent may run in, and no signal from that terminal's keys reaches it.
-class SpawnAttributes {
+class SpawnAttributes : public SpawnObject<posix_spawnattr_t, ::posix_spawnattr_destroy> {
 public:
   SpawnAttributes()
   {
-    ok_ =
-        ::posix_spawnattr_init(&attributes_) == 0 && ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID) == 0;
+    ok_ = ::posix_spawnattr_init(&object_) == 0 && ::posix_spawnattr_setflags(&object_, POSIX_SPAWN_SETSID) == 0;
   }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
-
-  bool ok() const { return ok_; }
-  const posix_spawnattr_t* get() const { return &attributes_; }
-
-private:
-  posix_spawnattr_t attributes_{};
-  bool ok_ = false;
 };
 
 // The child's end of the channel at a number other than the one it is moved to: dup2 onto itself

@@ -44,16 +44,21 @@ const juce::StringArray& errorTexts(DecodeJob job)
   }
 }
 
-// The most pixels of the thumbnail the request asks for: a picture's larger side is at most the
-// larger of width and height; a page or an icon is drawn at exactly width x height.
-juce::int64 askedPixels(const JobMessage& message)
+// The largest thumbnail the request asks for: a picture's larger side is at most the larger of
+// width and height; a page or an icon is drawn at exactly width x height.
+struct AskedBox {
+  juce::int64 width;
+  juce::int64 height;
+};
+
+AskedBox askedBox(const JobMessage& message)
 {
   const juce::int64 width = std::max(message.request.width, 0);
   const juce::int64 height = std::max(message.request.height, 0);
   if (message.job != DecodeJob::image)
-    return width * height;
+    return {width, height};
   const juce::int64 side = std::max(width, height);
-  return side * side;
+  return {side, side};
 }
 
 // A baseline JPEG at the highest quality takes at most a few bytes a pixel; this bound leaves room
@@ -65,15 +70,8 @@ constexpr std::uint32_t maxErrorBytes = 1024;
 
 bool fitsAskedSize(const JobMessage& message, const JpegHeader& header)
 {
-  const juce::int64 width = message.request.width;
-  const juce::int64 height = message.request.height;
-  if (header.width < 1 || header.height < 1)
-    return false;
-  if (message.job == DecodeJob::image) {
-    const juce::int64 side = std::max(width, height);
-    return header.width <= side && header.height <= side;
-  }
-  return header.width <= width && header.height <= height;
+  const AskedBox box = askedBox(message);
+  return header.width >= 1 && header.height >= 1 && header.width <= box.width && header.height <= box.height;
 }
 
 struct StreamCloser {
@@ -197,7 +195,8 @@ std::uint32_t maxReplyBytes(const JobMessage& message)
   if (message.job == DecodeJob::imageInfo)
     return maxMembersBytes;
   // The pixels are capped before they are multiplied, so nothing overflows.
-  const juce::int64 pixels = std::min<juce::int64>(askedPixels(message), maxMessageBytes);
+  const AskedBox box = askedBox(message);
+  const juce::int64 pixels = std::min<juce::int64>(box.width * box.height, maxMessageBytes);
   const juce::int64 bytes = pixels * maxJpegBytesPerPixel + jpegHeaderBytes;
   return static_cast<std::uint32_t>(std::clamp<juce::int64>(bytes, maxErrorBytes, maxMessageBytes));
 }

@@ -20,8 +20,8 @@ std::optional<ProcessState> stateOf(pid_t pid)
   std::istringstream fields(text.substr(afterName + 2));
   ProcessState state{};
   std::string skipped;
-  fields >> state.state >> state.parent;
-  for (int field = 5; field < 14; ++field)
+  fields >> state.state >> state.parent >> skipped >> state.session >> state.terminal;
+  for (int field = 8; field < 14; ++field)
     fields >> skipped;
   long long user = 0;
   long long system = 0;

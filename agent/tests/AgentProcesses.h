@@ -11,10 +11,13 @@
 
 namespace mediatest {
 
-// A process's state letter, parent and processor time in clock ticks, from its stat file.
+// A process's state letter, parent, session, controlling terminal (0 for none) and processor time
+// in clock ticks, from its stat file.
 struct ProcessState {
   char state;
   pid_t parent;
+  pid_t session;
+  int terminal;
   long long processorTicks;
 };
 

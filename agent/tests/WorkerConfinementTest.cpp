@@ -50,17 +50,6 @@ std::string linkTarget(const std::string& path)
   return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
 }
 
-// The fields of /proc/PID/stat after the name: state, parent, group, session, terminal ...
-std::vector<std::string> statFields(pid_t pid)
-{
-  const std::string text = fileText("/proc/" + std::to_string(pid) + "/stat");
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::vector<std::string> all;
-  for (std::string field; fields >> field;)
-    all.push_back(field);
-  return all;
-}
-
 std::vector<std::string> commandLine(pid_t pid)
 {
   const std::string text = fileText("/proc/" + std::to_string(pid) + "/cmdline");
@@ -117,12 +106,12 @@ TEST(ConfinedWorker, ReachesNothingOutsideAndSaysWhatItIs)
   // Ready once it runs under its filter.
   ASSERT_TRUE(testsupport::waitUntil([&] { return fileText(own + "/status").find("Seccomp:\t2") != std::string::npos; },
                                      deadlineIn(replyTime)));
-  const std::vector<std::string> agentStat = statFields(agent.pid());
-  const std::vector<std::string> workerStat = statFields(worker);
-  ASSERT_GT(workerStat.size(), 4u);
-  EXPECT_EQ(workerStat[3], std::to_string(worker)) << "its own session";
-  EXPECT_NE(workerStat[3], agentStat[3]);
-  EXPECT_EQ(workerStat[4], "0") << "no controlling terminal";
+  const auto agentState = stateOf(agent.pid());
+  const auto workerState = stateOf(worker);
+  ASSERT_TRUE(agentState && workerState);
+  EXPECT_EQ(workerState->session, worker) << "its own session";
+  EXPECT_NE(workerState->session, agentState->session);
+  EXPECT_EQ(workerState->terminal, 0) << "no controlling terminal";
 
   std::map<int, std::string> descriptors;
   for (const auto& entry : std::filesystem::directory_iterator(own + "/fd"))
