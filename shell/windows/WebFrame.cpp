@@ -346,7 +346,7 @@ void WebFrame::pageCommitted(const wxString& url)
 void WebFrame::mainLoadAbandoned()
 {
   arrivingOpaque = false;
-  if (!untrustedLoad || !isTrustedAddress(committedPage) || pageOpaque || !foreignFrame.empty())
+  if (!untrustedLoad || !shownPageTrusted())
     return;
   untrustedLoad = false;
   updateClipboardAccess();
@@ -373,9 +373,14 @@ void WebFrame::forgetPage(const wxString& nextPage, bool nextPageOpaque)
   updateClipboardAccess();
 }
 
+bool WebFrame::shownPageTrusted() const
+{
+  return isTrustedAddress(committedPage) && !pageOpaque && foreignFrame.empty();
+}
+
 bool WebFrame::pageMayUseClipboard() const
 {
-  return isTrustedAddress(committedPage) && !pageOpaque && !untrustedLoad && foreignFrame.empty();
+  return shownPageTrusted() && !untrustedLoad;
 }
 
 void WebFrame::updateClipboardAccess()

@@ -86,8 +86,11 @@ private:
   // call it made has ended).
   void forgetPage(const wxString& nextPage, bool nextPageOpaque);
   // True while the main frame shows a trusted page (or, before its first page, the window opened
-  // at a trusted address) and no frame of the page holds, was sent or is about to show a document
-  // of another origin.
+  // at a trusted address) that is not of an opaque origin, and no sub-frame of it holds or is about
+  // to show a document of another origin.
+  bool shownPageTrusted() const;
+  // True while the shown page is trusted and, since its commit, no frame was sent to (or the main
+  // frame is about to show) a document the program does not trust.
   bool pageMayUseClipboard() const;
   // Sets the page's script clipboard access to pageMayUseClipboard(); a page that loses it gives
   // up the turn it holds.
